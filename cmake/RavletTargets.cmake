@@ -61,3 +61,18 @@ function(ravlet_add_benchmarks root)
     target_link_libraries(bench_${stem} PRIVATE RavletC qvplatform benchmark::benchmark)
   endforeach()
 endfunction()
+
+# Copies the files under a source folder into dest, keeping the tree, as part
+# of target's build; a changed or new file is copied again on the next build.
+function(ravlet_copy_folder target folder dest)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*)
+  set(copies)
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/${folder} ${f})
+    add_custom_command(OUTPUT ${dest}/${rel}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}/${rel}
+                       DEPENDS ${f} VERBATIM)
+    list(APPEND copies ${dest}/${rel})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${copies})
+endfunction()

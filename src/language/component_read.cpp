@@ -188,7 +188,7 @@ void TComponentRead::ApplyAttribute(const qv::TXMLNode& attribute) {
     return;
   }
   if (const TIndexedKind* kind = FindKind(*target.object); kind != nullptr && kind->Set) {
-    if (kind->Set(*target.object, final.name, value)) return;
+    if (kind->Set(*target.object, final.name, final.index, value)) return;
   }
   SetPropertyByPath(target.object, final.name, value);
 }

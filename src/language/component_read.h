@@ -53,8 +53,11 @@ struct TIndexedKind {
                            qv::TObject*& next)>
       Step;
   // Sets a property the element does not publish; false to leave it to the
-  // published properties.
-  std::function<bool(qv::TObject& target, std::string_view name, const std::string& value)> Set;
+  // published properties. `index` is the number after "_" in the last
+  // segment ("SubItems_1"), -1 without one.
+  std::function<bool(qv::TObject& target, std::string_view name, int index,
+                     const std::string& value)>
+      Set;
 };
 void RegisterIndexedKind(const std::string& className, TIndexedKind kind);
 

@@ -10,3 +10,7 @@ endforeach()
 add_dependencies(${name} Qvlanguage)
 target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/outside)
 target_compile_definitions(${name} PRIVATE RAVLET_LANGUAGE_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
+# The shipped packages, in the source tree and as built next to the module.
+add_dependencies(${name} RavletLanguagePackages)
+target_compile_definitions(${name} PRIVATE RAVLET_PACKAGES_DIR="${CMAKE_SOURCE_DIR}/MultiLanguage"
+                                           RAVLET_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
