@@ -192,7 +192,8 @@ void TSelectPanel::CreateChildren() {
   chk_choice_->SetParent(this);
   chk_choice_->SetShowHint(show_hint);
   chk_choice_->SetVisible(false);
-  // Checked, so that a new panel's check box agrees with its UserChoice.
+  // Checked, so that a new panel's check box agrees with its UserChoice (and
+  // with what a form designer shows).
   chk_choice_->SetChecked(true);
   chk_choice_->OnClick = qv::TNotifyEvent(this, &TSelectPanel::ChoiceClick);
 
@@ -224,9 +225,6 @@ void TSelectPanel::CreateChildren() {
     button->OnClick = qv::TNotifyEvent(this, &TSelectPanel::OpenWinClick);
   btn_delete_->OnClick = qv::TNotifyEvent(this, &TSelectPanel::DeleteClick);
   btn_clear_->OnClick = qv::TNotifyEvent(this, &TSelectPanel::ClearClick);
-
-  if (IsDesigning() || (Owner() != nullptr && Owner()->IsDesigning()))
-    chk_choice_->SetChecked(true);
 }
 
 // --- layout -------------------------------------------------------------------
@@ -601,7 +599,8 @@ void TSelectPanel::OrderRange() {
 }
 
 void TSelectPanel::DoExit() {
-  OrderRange();
+  // While the panel is freed its edits may already be gone.
+  if (!IsDestroying()) OrderRange();
   qv::TCustomGroupBox::DoExit();
 }
 

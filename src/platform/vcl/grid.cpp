@@ -427,6 +427,10 @@ void TCustomGrid::ShowEditor(const std::u32string* typed) {
 
 void TCustomGrid::HideEditor(bool cancel, bool refocus) {
   if (!editing_ || hiding_editor_) return;
+  if (IsDestroying() || editor_ == nullptr) {
+    editing_ = false;
+    return;
+  }
   hiding_editor_ = true;
   struct TReset {
     bool& flag;
@@ -441,6 +445,14 @@ void TCustomGrid::HideEditor(bool cancel, bool refocus) {
   editor_->Hide();
   Invalidate();
   if (!cancel && col < ColCount() && row < RowCount()) SetEditText(col, row, text);
+}
+
+void TCustomGrid::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == editor_) {
+    editor_ = nullptr;
+    editing_ = false;
+  }
 }
 
 void TCustomGrid::EditorExit() {

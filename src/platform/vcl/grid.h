@@ -130,6 +130,7 @@ class TCustomGrid : public TCustomControl {
   void SetEditorMode(bool editing);
   // Null until the editor is first opened.
   TInplaceEdit* InplaceEditor() const { return editor_; }
+  void Notification(TComponent* component, TOperation operation) override;
 
   // Raise EInvalidGridOperation for an index out of range.
   void DeleteColumn(int col);

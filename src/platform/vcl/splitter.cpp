@@ -120,9 +120,16 @@ void TSplitter::Apply(int size) {
     control_->SetHeight(size);
 }
 
+bool TSplitter::StillBeside() const {
+  if (control_ == nullptr || Parent() == nullptr) return false;
+  for (int i = 0; i < Parent()->ControlCount(); ++i)
+    if (Parent()->Controls(i) == control_) return true;
+  return false;
+}
+
 void TSplitter::MouseMove(TShiftState shift, int x, int y) {
   TGraphicControl::MouseMove(shift, x, y);
-  if (control_ == nullptr || !shift.Contains(ssLeft)) return;
+  if (!shift.Contains(ssLeft) || !StillBeside()) return;
   const int size = DraggedSize(x, y);
   if (size < 0) return;
   new_size_ = size;
@@ -132,6 +139,11 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   if (button != mbLeft || control_ == nullptr) return;
+  // A handler may have freed or moved the control meanwhile.
+  if (!StillBeside()) {
+    control_ = nullptr;
+    return;
+  }
   const bool moved = new_size_ >= 0;
   if (moved) Apply(new_size_);
   control_ = nullptr;

@@ -49,6 +49,8 @@ class TSplitter : public TGraphicControl {
   // The size the drag to (x, y) gives, or -1 when it is refused.
   int DraggedSize(int x, int y);
   void Apply(int size);
+  // The control found at the press is still a sibling.
+  bool StillBeside() const;
 
   int min_size_ = 30;
   bool auto_snap_ = true;

@@ -619,5 +619,16 @@ TEST_F(SelectPanelTest, InADesignerStyleEventsVisibilityAndLookupsStayOut) {
   EXPECT_TRUE(panel->chkChoice()->Checked());
 }
 
+TEST_F(SelectPanelTest, FreeingTheWindowWithTheFocusInTheRangeIsSafe) {
+  ShowForm();
+  panel->edBegin()->SetText("B");
+  panel->edFinal()->SetText("A");
+  panel->edFinal()->SetFocus();
+  int exits = 0;
+  panel->OnExit = [&](qv::TObject*) { ++exits; };
+  form.reset();
+  EXPECT_LE(exits, 1);
+}
+
 }  // namespace
 }  // namespace ravlet

@@ -91,6 +91,14 @@ TEST_F(StringGridTest, TheEditorOpensOnTheCurrentCellAndLeavingTheGridStoresIt) 
   EXPECT_TRUE(other->Focused());
 }
 
+TEST_F(StringGridTest, TheFormMayCloseWhileACellIsEdited) {
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  Press({"unsaved"});
+  ASSERT_TRUE(grid->EditorMode());
+  form.reset();
+  EXPECT_TRUE(journal.empty());  // nothing stored into a grid on its way out
+}
+
 TEST_F(StringGridTest, KeysMoveTheCurrentCellWithinTheScrollingCells) {
   grid->SetOptions(grid->Options() + TGridOptions{goTabs});
   struct Step {
