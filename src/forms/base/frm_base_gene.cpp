@@ -10,6 +10,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/button.h"
 #include "platform/vcl/messages.h"
+#include "platform/midas/socket_connection.h"
 #include "runtime/button_caption.h"
 
 namespace ravlet {
@@ -83,6 +84,8 @@ void TfrmBaseGene::SetErrorFocusControl(qv::TWinControl* control) {
   if (control == error_focus_control_) return;
   if (error_focus_control_ != nullptr && error_focus_control_ != this)
     RemoveFreeNotification(error_focus_control_);
+  // A control on its way out would only leave a dangling reference.
+  if (control != nullptr && control->IsDestroying()) control = nullptr;
   error_focus_control_ = control;
   if (control != nullptr && control != this) FreeNotification(control);
 }
@@ -94,9 +97,105 @@ void TfrmBaseGene::Notification(qv::TComponent* component, qv::TOperation operat
 }
 
 void TfrmBaseGene::CMFocusChanged(qv::TMessage& message) {
-  SetErrorFocusControl(ActiveControl());
+  if (!IsDestroying()) SetErrorFocusControl(ActiveControl());
   Inherited(message);
 }
+
+// --- lifecycle (bodies being filled in) ---------------------------------------
+
+void TfrmBaseGene::ArrangeSystemPage() {}
+void TfrmBaseGene::SetupOptions() {}
+void TfrmBaseGene::ConvertDataSetLabels() {}
+void TfrmBaseGene::InitEnvironment() {}
+bool TfrmBaseGene::InitModule(const qv::Variant&) {
+  return false;
+}
+void TfrmBaseGene::SpareHook() {}
+bool TfrmBaseGene::TakeOverConditions(const qv::Variant&) {
+  return false;
+}
+void TfrmBaseGene::OptionsHook() {}
+void TfrmBaseGene::RightsApplied() {}
+void TfrmBaseGene::AfterConnect(qv::TSocketConnection&) {}
+bool TfrmBaseGene::EncodeSchemeText(const std::string&, const std::string&, bool) {
+  return false;
+}
+bool TfrmBaseGene::DecodeSchemeText(const std::string&, const std::string&) {
+  return false;
+}
+void TfrmBaseGene::LoadSchemeList() {}
+bool TfrmBaseGene::SchemeOpened() {
+  return true;
+}
+bool TfrmBaseGene::RunHostAction(int32_t) {
+  return true;
+}
+void TfrmBaseGene::BeforeApplySchemeValue(qv::TComponent*, const std::string&) {}
+void TfrmBaseGene::SchemeValueApplied(qv::TComponent*, const std::string&) {}
+void TfrmBaseGene::DoF2Lookup(qv::Word, qv::TControl*) {}
+void TfrmBaseGene::CreateServices() {}
+void TfrmBaseGene::CreateLookupService() {}
+void TfrmBaseGene::SetModuleFile(const std::string& path) {
+  ModuleFile = path;
+}
+bool TfrmBaseGene::IsLibrary() const {
+  return true;
+}
+void TfrmBaseGene::SetConditionCount(int32_t count) {
+  ConditionCount = count;
+}
+void TfrmBaseGene::SetProgramCode(const std::string& code) {
+  ProgramCode = code;
+}
+void TfrmBaseGene::SetWindowTitle(const std::string& text) {
+  WindowTitle = text;
+}
+std::string TfrmBaseGene::GetSystemInfo(const std::string&) {
+  return {};
+}
+int32_t TfrmBaseGene::DateStyle() const {
+  return 1;
+}
+std::string TfrmBaseGene::DateSeparator() const {
+  return "/";
+}
+void TfrmBaseGene::ServerQuery(const std::string&, qv::Variant&, qv::Variant& result) {
+  result = qv::Variant();
+}
+void TfrmBaseGene::ApplyRights(const qv::Variant&) {}
+bool TfrmBaseGene::ConnectToServer() {
+  return false;
+}
+bool TfrmBaseGene::OpenServerObject() {
+  return false;
+}
+qv::Variant TfrmBaseGene::ToUIText(const qv::Variant& value) const {
+  return value;
+}
+qv::Variant TfrmBaseGene::FromDBText(const qv::Variant& value) const {
+  return value;
+}
+void TfrmBaseGene::AfterConstruction() {
+  TQVForm::AfterConstruction();
+}
+void TfrmBaseGene::FormCreate(qv::TObject* sender) {
+  TQVForm::FormCreate(sender);
+}
+void TfrmBaseGene::FormShow(qv::TObject* sender) {
+  TQVForm::FormShow(sender);
+}
+void TfrmBaseGene::FormClose(qv::TObject*, qv::TCloseAction&) {}
+void TfrmBaseGene::FormDestroy(qv::TObject*) {}
+void TfrmBaseGene::FormKeyDown(qv::TObject*, qv::Word&, qv::TShiftState) {}
+void TfrmBaseGene::FormKeyPress(qv::TObject*, char32_t&) {}
+void TfrmBaseGene::FormResize(qv::TObject*) {}
+void TfrmBaseGene::pgOptionChange(qv::TObject*) {}
+void TfrmBaseGene::pgOptionChanging(qv::TObject*, bool&) {}
+void TfrmBaseGene::tsOption2Show(qv::TObject*) {}
+void TfrmBaseGene::btnOkClick(qv::TObject*) {}
+void TfrmBaseGene::btnCancelClick(qv::TObject*) {}
+void TfrmBaseGene::WMOpenLookup(qv::TMessage&) {}
+void TfrmBaseGene::WMMove(qv::TMessage&) {}
 
 void TfrmBaseGene::ConvertTextsOnHandOver() {
   ConvertTexts();

@@ -14,15 +14,42 @@
 // Q confirmation; any other custom.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/base/qv_form.h"
 #include "host/host_window.h"
+#include "platform/text/string_list.h"
+#include "platform/variant/variant.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/events.h"
+#include "platform/vcl/messages.h"
 #include "platform/vcl/win_control.h"
+#include "controls/open_lookup.h"
+
+namespace qv {
+class TBitBtn;
+class TMaskEdit;
+class TPanel;
+class TSocketConnection;
+class TSplitter;
+class TTabSheet;
+}  // namespace qv
 
 namespace ravlet {
+
+class TDBLabel;
+class TExtPageControl;
+class TF2Button;
+class TSelectPanel;
+
+// A replaced event handler, kept so that it can be put back or still run.
+// Key is "<component>.<event>".
+struct TStoredHandler {
+  std::string Key;
+  qv::TMethod Handler;
+};
 
 class TfrmBaseGene : public TQVForm, public THostWindow {
   QV_DECLARE_CLASS(TfrmBaseGene)
@@ -30,6 +57,121 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
  public:
   explicit TfrmBaseGene(qv::TComponent* owner);
   ~TfrmBaseGene() override;
+
+  // --- operations descendants override, in their fixed order --------------
+
+  // Lays out tsOption2 the first time it is shown.
+  virtual void ArrangeSystemPage();
+  // Builds RequestData from the collecting operations; false stops the request.
+  virtual bool PrepareRequest();
+  // Defaults: edPrintDate as date field, ReportKind "R", EnvironmentSize 9,
+  // the program code of the module file, no services, SetConditionCount(0).
+  virtual void SetupOptions();
+  // Puts the lookup service's phrase text into the control.
+  virtual void PrepareConditionControl(qv::TControl* control);
+  // Entries "Name;Flag;Part" separated by ","; marks the fields and guards
+  // the action buttons.
+  virtual void SetRequiredFields(const std::string& list);
+  // Runs the program's own server module on this workstation.
+  virtual bool SendRequest(const std::string& job_no, const std::string& program_code,
+                           const std::string& ext_name, const std::string& company_id,
+                           const std::string& user_id, const std::string& prog_id,
+                           const std::string& report_kind, const std::string& db_name,
+                           const qv::Variant& values, int32_t mode,
+                           const std::string& report_no);
+  virtual void ConvertDataSetLabels();
+  virtual void InitEnvironment();
+  bool InitModule(const qv::Variant& start_params) override;
+  virtual void SpareHook();
+  // Count is ConditionCount - BaseConditionCount, the conditions of the
+  // descendant classes.
+  virtual bool CollectConditionValues(qv::Variant& values, int32_t count);
+  bool TakeOverConditions(const qv::Variant& condition_data) override;
+  virtual void OptionsHook();
+  virtual bool CollectEnvironment(qv::Variant& env, int32_t size);
+  virtual bool CollectConditionLabels(qv::Variant& labels, int32_t count);
+  virtual void RightsApplied();
+  // Result: the lookup window's reply, unassigned without a lookup service.
+  virtual void OpenLookupWindow(const std::string& table, const std::string& key,
+                                const qv::Variant& args, const std::string& text,
+                                bool multi_select, qv::Variant& result);
+  // A descendant names the connection's server object here.
+  virtual void AfterConnect(qv::TSocketConnection& connection);
+  virtual bool EncodeSchemeText(const std::string& fields, const std::string& name,
+                                bool replace);
+  virtual bool DecodeSchemeText(const std::string& fields, const std::string& text);
+  virtual void LoadSchemeList();
+  virtual bool SchemeOpened();
+  bool RunHostAction(int32_t code) override;
+  virtual void BeforeApplySchemeValue(qv::TComponent* component, const std::string& text);
+  virtual void SchemeValueApplied(qv::TComponent* component, const std::string& text);
+
+  // Dynamic operations.
+  virtual void DoF2Lookup(qv::Word key, qv::TControl* control);
+  virtual void CreateServices();
+  virtual void CreateLookupService();
+
+  // --- the window's own operations ------------------------------------------
+
+  void SetModuleFile(const std::string& path) override;
+  // The module file's extension is ".dll" or ".so" (any case).
+  bool IsLibrary() const;
+  void SetConditionCount(int32_t count);
+  void SetProgramCode(const std::string& code);
+  void SetWindowTitle(const std::string& text);
+  // The cached system setting Name; an empty Name (re)loads the cache.
+  std::string GetSystemInfo(const std::string& name);
+  int32_t DateStyle() const;
+  std::string DateSeparator() const;
+  void ServerQuery(const std::string& name, qv::Variant& data, qv::Variant& result);
+  // Rights: the reply of GetPower.
+  void ApplyRights(const qv::Variant& rights);
+  // The connection steps of InitModule.
+  bool ConnectToServer();
+  bool OpenServerObject();
+  // The full path of the program's server module, updated when needed;
+  // empty when there is none.
+  std::string LocateServerModule();
+  qv::Variant ToUIText(const qv::Variant& value) const;
+  qv::Variant FromDBText(const qv::Variant& value) const;
+
+  // --- conditions and field services ----------------------------------------
+
+  // Range mode: Values[Index] := [#4, edBegin, edFinal]; list mode: the row
+  // array, which replaces Values when Index is negative.
+  void AddPanelValue(TSelectPanel* panel, qv::Variant& values, int32_t index);
+  // "YYYYMMDD" of a date typed in the user's style.
+  std::string DisplayToDateText(const std::string& text, int32_t mode,
+                                const std::string& default_text);
+  // "YYYYMM" of a year-month typed in the user's style.
+  std::string DisplayToYearMonth(const std::string& text);
+  std::string GetDateMask() const;
+  std::string GetYearMonthMask() const;
+  std::string GetEmptyDateText() const;
+  std::string GetEmptyYearMonthText() const;
+  bool PrepareDateField(qv::TControl* control, bool entering);
+  bool PrepareYearMonthField(qv::TControl* control, bool entering);
+  void SetDateFields(const std::string& list);
+  // True when a field of the list that must be tested is empty.
+  bool CheckRequiredFields(const std::string& list);
+  bool IsEmptyText(qv::TComponent* component);
+  void SaveColours(qv::TWinControl* container);
+  void RestoreColours(qv::TWinControl* container);
+  void RunControlEvent(qv::TControl* control, const std::string& event_name);
+  void DateFieldEnter(qv::TObject* sender);
+  void DateFieldExit(qv::TObject* sender);
+  void RequiredExit(qv::TObject* sender);
+  bool IsConditionControl(qv::TControl* control) const;
+  void LookupToPanel(qv::TControl* control, const std::string& table, bool all_columns,
+                     const std::string& text, const qv::Variant& args, const std::string& key);
+  bool LookupRow(const std::string& table, const std::string& key, bool query, qv::Variant& row,
+                 const qv::Variant& args);
+  bool LookupValue(const std::string& table, const std::string& key,
+                   const std::string& message_type, int32_t index, qv::Variant& value,
+                   const qv::Variant& args);
+  std::string DatePicker(const std::string& text);
+
+  // --- messages ---------------------------------------------------------------
 
   // Records the code in ErrorCodes and its text in ErrorTexts and, for a
   // positive number, shows the text with an OK button. An empty code clears
@@ -67,6 +209,103 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   void SetErrorFocusControl(qv::TWinControl* control);
 
   void Notification(qv::TComponent* component, qv::TOperation operation) override;
+  void AfterConstruction() override;
+
+  // --- event handlers of the window design ------------------------------------
+
+  void FormCreate(qv::TObject* sender) override;
+  void FormShow(qv::TObject* sender) override;
+  void FormClose(qv::TObject* sender, qv::TCloseAction& action);
+  void FormDestroy(qv::TObject* sender);
+  void FormKeyDown(qv::TObject* sender, qv::Word& key, qv::TShiftState shift);
+  void FormKeyPress(qv::TObject* sender, char32_t& key);
+  void FormResize(qv::TObject* sender);
+  void pgOptionChange(qv::TObject* sender);
+  void pgOptionChanging(qv::TObject* sender, bool& allow_change);
+  void tsOption2Show(qv::TObject* sender);
+  virtual void btnOkClick(qv::TObject* sender);
+  virtual void btnCancelClick(qv::TObject* sender);
+
+  // --- components ---------------------------------------------------------------
+
+  qv::TPanel* pnlCondition = nullptr;
+  qv::TSplitter* Splitter1 = nullptr;
+  TExtPageControl* pgOption = nullptr;
+  qv::TTabSheet* tsOption1 = nullptr;
+  qv::TTabSheet* tsOption2 = nullptr;
+  TDBLabel* lblToday = nullptr;
+  qv::TMaskEdit* edPrintDate = nullptr;
+  TF2Button* btnPrintDate = nullptr;
+  qv::TPanel* Panel1 = nullptr;
+  qv::TBitBtn* btnOk = nullptr;
+  qv::TBitBtn* btnCancel = nullptr;
+  std::unique_ptr<qv::TSocketConnection> MainMidas;
+
+  // --- published ------------------------------------------------------------------
+
+  qv::TNotifyEvent OnDateFieldEnter;
+  qv::TNotifyEvent OnDateFieldExit;
+  qv::TNotifyEvent OnRequiredExit;
+  bool WantLog = false;
+
+  // --- fields ---------------------------------------------------------------------
+  // (WorkCenter, UserID, CompanyID, ProgramCode, ProgramName, ModuleFile,
+  // VersionText, ResultCode, ResultData, PendingHandOver, FromScheme,
+  // AutoRun and AnnounceResult come from THostWindow.)
+
+  qv::Variant Counter;
+  qv::Variant Validator;
+  qv::Variant F2Service;
+  // Bit value 4: create F2Service.
+  uint8_t ServiceFlags = 0;
+  qv::Variant AppServer;
+  // The server object was created in this process ("127.0.0.1").
+  bool LocalServer = false;
+  std::string DbName;
+  int32_t HostWindow = 0;
+  qv::Variant HostExtra;
+  std::string ProgID;
+  std::string WindowTitle;
+  std::string SysTitle;
+  int32_t VersionType = 0;
+  int32_t ProductID = 0;
+  // The user's system settings, Name=Value.
+  std::unique_ptr<qv::TStringList> SysInfoCache;
+  int32_t EnvironmentSize = 0;
+  int32_t ConditionCount = 0;
+  int32_t BaseConditionCount = 0;
+  std::string ReportKind;
+  qv::Variant RequestData;
+  bool CollectMark = false;
+  // The condition controls; a selection panel or radio group stands for its
+  // children.
+  std::vector<qv::TControl*> ConditionControls;
+  std::string RequiredFields;
+  std::string DateFields;
+  std::string YearMonthFields;
+  bool ExitCheckFailed = false;
+  // Name=Colour lines; a selection panel as Panel.edBegin, Panel.edFinal and
+  // Panel.ListBox.
+  std::unique_ptr<qv::TStringList> SavedColours;
+  std::vector<TStoredHandler> DateHandlers;
+  std::vector<TStoredHandler> ButtonHandlers;
+  // "component.property;" for every value a scheme keeps.
+  std::string SchemeFields;
+  std::unique_ptr<qv::TStringList> SchemeDateRules;
+  bool SystemPageArranged = false;
+
+  // Rights (ApplyRights).
+  std::string RightsCode;
+  bool RightsFlag1 = false;
+  bool RightsFlag2 = false;
+  std::string RightsMask;
+  std::string RightsText5;
+  std::string RightsText6;
+  std::string RightsData2;
+  std::string RightsData3;
+  bool F2Right7 = false;
+  bool F2Right8 = false;
+  std::string BaseLimited;
 
   // Every message code of the current operation, each followed by "; ".
   std::string ErrorCodes;
@@ -78,6 +317,8 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
  protected:
   void ConvertTextsOnHandOver() override;
   void CMFocusChanged(qv::TMessage& message);
+  void WMOpenLookup(qv::TMessage& message);
+  void WMMove(qv::TMessage& message);
 
  private:
   bool CancelIsActive() const;
