@@ -2,12 +2,16 @@
 // (caption, hint and font name), applied through the language controller, and
 // the same followed by converting the window's texts in mode 2 (Simplified to
 // Traditional characters). "per_component" is the time per component.
+// Then a selection panel's list of n rows converted in mode 2 (caption and
+// two sub-items per row); "per_row" is the time per row.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "controls/glyph_library.h"
+#include "controls/select_panel.h"
 #include "language/code_converter.h"
 #include "language/language_controller.h"
 #include "platform/text/string_list.h"
@@ -90,6 +94,61 @@ void BM_ApplyPackageAndConvertMode2(benchmark::State& state) {
   SetPerComponent(state);
 }
 BENCHMARK(BM_ApplyPackageAndConvertMode2)->Unit(benchmark::kMicrosecond);
+
+class PlainGlyphs : public ravlet::TGlyphLibrary {
+ public:
+  int GetMaxBmpID() override { return 100; }
+  bool LoadBmp(qv::TBitmap* bitmap, int) override {
+    bitmap->SetSize(16, 16);
+    return true;
+  }
+};
+
+// The list is filled anew before each run (not timed), since the run turns
+// its texts Traditional. Every row is checked afterwards.
+void BM_ConvertSelectPanelRows(benchmark::State& state) {
+  ravlet::SetGlyphLibrary(std::make_shared<PlainGlyphs>());
+  const int rows = static_cast<int>(state.range(0));
+  auto window = qv::CreateUnowned<qv::TForm>();
+  auto converter = qv::Create<ravlet::TCodeConverter>(window.get());
+  converter->UIConvertMode = 2;
+  converter->Translator = std::make_unique<ravlet::TTranslator>();
+  auto* panel = qv::Create<ravlet::TSelectPanel>(window.get());
+  panel->SetName("sp01");
+  panel->SetParent(window.get());
+  panel->SetStyle(ravlet::sp_Discrete);
+  for (auto _ : state) {
+    state.PauseTiming();
+    panel->ListBox()->ClearRows();
+    panel->ListBox()->Items()->BeginUpdate();
+    for (int i = 0; i < rows; ++i)
+      panel->ListBox()->AddRow({"MRP" + std::to_string(i), "间距编号", "选择条件"});
+    panel->ListBox()->Items()->EndUpdate();
+    state.ResumeTiming();
+    converter->ConvertForm(window.get());
+    state.PauseTiming();
+    const qv::TListItems& items = *panel->ListBox()->Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      const qv::TStrings& sub = *items.Item(i)->SubItems();
+      if (sub.Strings(0) != "間距編號" || sub.Strings(1) != "選擇條件") {
+        state.SkipWithError("a row was not converted");
+        break;
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_row"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+  state.SetComplexityN(rows);
+  window.reset();
+  ravlet::SetGlyphLibrary(nullptr);
+}
+BENCHMARK(BM_ConvertSelectPanelRows)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -4,13 +4,15 @@
 // condition scheme is reopened (the list cleared, then one AddRow per saved
 // row). About one row in twenty repeats an earlier code in other letter case,
 // so the duplicate check has work to do. Each run checks its result against
-// the rules: sorted, no neighbouring duplicates, every row padded.
+// the rules: sorted, no neighbouring duplicates, every row padded, and one
+// row per distinct code.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "controls/glyph_library.h"
@@ -61,6 +63,14 @@ qv::TComponentPtr<ravlet::TSelectPanel> MakePanel() {
   return panel;
 }
 
+// The number of rows a list that refuses duplicates without regard to case
+// keeps: one per distinct code.
+int DistinctCodes(const std::vector<std::vector<std::string>>& rows) {
+  std::unordered_set<std::string> codes;
+  for (const auto& row : rows) codes.insert(qv::LowerCase(row[0]));
+  return static_cast<int>(codes.size());
+}
+
 // True when the list follows the rules: sorted by caption, then column 1, no
 // two neighbours with the same caption, all rows with two sub-items.
 bool FollowsTheRules(const ravlet::TLumListView& list) {
@@ -78,6 +88,7 @@ bool FollowsTheRules(const ravlet::TLumListView& list) {
 
 void BM_AddRows(benchmark::State& state) {
   const auto rows = MakeRows(static_cast<int>(state.range(0)));
+  const int expected = DistinctCodes(rows);
   for (auto _ : state) {
     state.PauseTiming();
     auto panel = MakePanel();
@@ -85,6 +96,8 @@ void BM_AddRows(benchmark::State& state) {
     for (const auto& row : rows) panel->ListBox()->AddRow(row);
     state.PauseTiming();
     if (!FollowsTheRules(*panel->ListBox())) state.SkipWithError("the list breaks the rules");
+    if (panel->ListBox()->Items()->Count() != expected)
+      state.SkipWithError("the list kept a duplicate or lost a row");
     state.counters["rows"] = panel->ListBox()->Items()->Count();
     panel.reset();
     state.ResumeTiming();
