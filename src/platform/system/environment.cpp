@@ -4,10 +4,13 @@
 #include <link.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace qv {
@@ -44,6 +47,34 @@ std::string ProgramFile() {
   ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return std::string();
   return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+std::mutex& VersionMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& VersionOverride() {
+  static std::string version;
+  return version;
+}
+
+// "6.5.0-17-generic" gives "6.5.0"; "6.1" gives "6.1.0".
+std::string KernelVersion() {
+  utsname name{};
+  if (::uname(&name) != 0) return "0.0.0";
+  std::string text = name.release;
+  std::string numbers[3] = {"0", "0", "0"};
+  size_t pos = 0;
+  for (int part = 0; part < 3 && pos < text.size(); ++part) {
+    size_t end = pos;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == pos) break;
+    numbers[part] = text.substr(pos, end - pos);
+    if (end >= text.size() || text[end] != '.') break;
+    pos = end + 1;
+  }
+  return numbers[0] + "." + numbers[1] + "." + numbers[2];
 }
 
 }  // namespace
@@ -93,6 +124,21 @@ std::string GetModuleFileNameOf(const void* addressInModule) {
   if (map != nullptr && (map->l_name == nullptr || *map->l_name == '\0')) return ProgramFile();
   if (info.dli_fname == nullptr || *info.dli_fname == '\0') return std::string();
   return AbsolutePath(info.dli_fname);
+}
+
+std::string GetOSVersionText() {
+  {
+    std::lock_guard lock(VersionMutex());
+    if (!VersionOverride().empty()) return VersionOverride();
+  }
+  std::string configured = EnvironmentValue("QVR_OS_VERSION");
+  if (!configured.empty()) return configured;
+  return KernelVersion();
+}
+
+void SetOSVersionText(const std::string& version) {
+  std::lock_guard lock(VersionMutex());
+  VersionOverride() = version;
 }
 
 }  // namespace qv

@@ -17,4 +17,12 @@ std::string GetHostProgramFolder();
 // empty when none does.
 std::string GetModuleFileNameOf(const void* addressInModule);
 
+// The operating system's version as "major.minor.build": the text set with
+// SetOSVersionText, else QVR_OS_VERSION, else the first three numbers of the
+// kernel release (missing ones read as 0).
+std::string GetOSVersionText();
+// Makes GetOSVersionText report this text; an empty text goes back to the
+// system's own version.
+void SetOSVersionText(const std::string& version);
+
 }  // namespace qv
