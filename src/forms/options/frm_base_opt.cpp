@@ -124,6 +124,29 @@ std::string SchemeProperty(const qv::TControl* control) {
   return {};
 }
 
+// Reads "<date> h:m:s:ms", the date in the process's short date format and
+// the time as hours, minutes, seconds and milliseconds.
+bool TryReadStartTime(const std::string& text, qv::TDateTime& value) {
+  const size_t blank = text.find(' ');
+  if (blank == std::string::npos) return false;
+  qv::TDateTime date = 0;
+  if (!qv::TryStrToDate(text.substr(0, blank), date)) return false;
+  const std::vector<std::string> parts = qv::SplitString(text.substr(blank + 1), ':');
+  if (parts.size() != 4) return false;
+  int numbers[4] = {};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string part = qv::Trim(parts[i]);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos ||
+        part.size() > 4)
+      return false;
+    numbers[i] = std::stoi(part);
+  }
+  qv::TDateTime time = 0;
+  if (!qv::TryEncodeTime(numbers[0], numbers[1], numbers[2], numbers[3], time)) return false;
+  value = date + time;
+  return true;
+}
+
 // Clears OptionRequiredUpdate however SetRequiredFields ends.
 class TOptionUpdate {
  public:
@@ -258,9 +281,8 @@ void TfrmBaseOpt::CreatePanelControls() {
 // --- operations of this class ----------------------------------------------------
 
 void TfrmBaseOpt::LoadUserRights() {
-  const qv::Variant query =
-      qv::VarArrayOf({qv::Variant(DbName), qv::Variant(UserID), qv::Variant(ProgramCode),
-                      qv::Variant(std::string())});
+  const qv::Variant query = qv::VarArrayOf({qv::Variant(DbName), qv::Variant(UserID),
+                                            qv::Variant(ProgramCode), qv::Variant(std::string())});
   ApplyRights(qv::OleCall(AppServer, "GetPower", {query}));
 }
 
@@ -383,8 +405,7 @@ bool TfrmBaseOpt::CollectEnvironment(qv::Variant& env, int32_t size) {
   if (PeriodMode()) env[kEnvReportKind] = qv::Variant(qv::LowerCase(ReportKind));
   env[kEnvStartTime] = qv::Variant::FromDate(qv::Now());
   if (!CollectGenerationTime(env)) result = false;
-  env[kEnvRecipients] =
-      qv::Variant(chkNotify->Checked() ? NotifyRecipients : std::string());
+  env[kEnvRecipients] = qv::Variant(chkNotify->Checked() ? NotifyRecipients : std::string());
   return result;
 }
 
@@ -405,18 +426,18 @@ bool TfrmBaseOpt::CollectGenerationTime(qv::Variant& env) {
     if (PeriodMode()) {
       ok = PeriodicRunDate(date_text, hourly);
     } else {
-      const qv::TDateTime date = ParseDateByType(
-          edDate->Text(), static_cast<TDateType>(DateStyle()), DateSeparator());
+      const qv::TDateTime date =
+          ParseDateByType(edDate->Text(), static_cast<TDateType>(DateStyle()), DateSeparator());
       if (date != 0) {
         date_text = qv::FormatDateTime("YYYY/MM/DD", date);
         ok = true;
       }
     }
     if (ok && !hourly) {
-      const std::string text = date_text + " " + edHour->Text() + ":" + edMin->Text() + ":" +
-                               edSec->Text() + ":00";
+      const std::string text =
+          date_text + " " + edHour->Text() + ":" + edMin->Text() + ":" + edSec->Text() + ":00";
       qv::TDateTime start = 0;
-      ok = qv::TryStrToDateTime(text, start);
+      ok = TryReadStartTime(text, start);
       if (ok) env[kEnvStartTime] = qv::Variant::FromDate(start);
     }
   } catch (const std::exception&) {
@@ -444,8 +465,7 @@ void TfrmBaseOpt::DoF2Lookup(qv::Word key, qv::TControl* control) {
   if (control == nullptr) return;
   if (control != edDate && control->Name() != "meStartDate" && control->Name() != "meEndDate")
     return;
-  if (auto* edit = dynamic_cast<qv::TCustomEdit*>(control))
-    edit->SetText(DatePicker(edit->Text()));
+  if (auto* edit = dynamic_cast<qv::TCustomEdit*>(control)) edit->SetText(DatePicker(edit->Text()));
 }
 
 std::string TfrmBaseOpt::ComputerName() const {
