@@ -20,6 +20,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/bit_btn.h"
 #include "platform/vcl/group_box.h"
+#include "platform/vcl/keys.h"
 #include "platform/vcl/mask_edit.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/panel.h"
@@ -356,6 +357,19 @@ TEST_F(JobWindowTest, TheWindowServesTheReportServerAndDatesOfItsOwn) {
   EXPECT_FALSE(window->pnlTime->Enabled());
   EXPECT_EQ(window->edHour->MaxLength(), 2);
   EXPECT_EQ(window->edMin->MaxValue(), 59);
+}
+
+TEST_F(JobWindowTest, F2OnTheGivenDateOpensTheDatePicker) {
+  auto window = NewWindow();
+  window->rdoExceptTime->SetChecked(true);
+  qv::OleCall(window->WorkCenter, "QueueDateAnswer", {qv::Variant("20240305")});
+  window->DoF2Lookup(qv::VK_F2, window->edDate);
+  EXPECT_EQ(window->edDate->Text(), "2024/03/05");
+
+  // A closed picker keeps the date.
+  qv::OleCall(window->WorkCenter, "QueueDateAnswer", {qv::Variant("")});
+  window->DoF2Lookup(qv::VK_F2, window->edDate);
+  EXPECT_EQ(window->edDate->Text(), "2024/03/05");
 }
 
 TEST_F(JobWindowTest, TheSchemePanelIsHiddenWhenNothingCanBeSaved) {
