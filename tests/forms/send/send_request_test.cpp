@@ -329,5 +329,22 @@ TEST_F(SendRequestTest, AModuleThatRejectsTheConditionReportsWhy) {
   EXPECT_EQ(window_->ErrorTexts, "No interval code matches the condition; ");
 }
 
+TEST_F(SendRequestTest, TheDemoConfigurationFetchesThePublishedModule) {
+  // The demo's registry and server profile, with the server folder moved into
+  // this installation so that the build's own demo folder stays untouched.
+  std::string registry = ReadText(fs::path(RAVLET_DEMO_DIR) / "ravlet-demo.reg");
+  const std::string demo_server = std::string(RAVLET_DEMO_DIR) + "/Srv/";
+  const size_t at = registry.find(demo_server);
+  ASSERT_NE(at, std::string::npos);
+  registry.replace(at, demo_server.size(), install_.Path("Srv").string() + "/");
+  install_.WriteRegistry(registry);
+  install_.WriteFile("Srv/SkeldorS.ini", ReadText(fs::path(RAVLET_DEMO_DIR) / "Srv/SkeldorS.ini"));
+  qv::SetDriveMapping("X", RAVLET_PUBLISHED_ROOT);
+
+  ASSERT_TRUE(Send("J11", RangeValues("D001", "D007"))) << window_->ErrorTexts;
+  EXPECT_EQ(fs::file_size(install_.Path("Srv/S_PKG/RAVLETS.DLL")), fs::file_size(RAVLETS_FILE));
+  EXPECT_EQ(ReportCodes(install_.Path("data/reports/RAVLET_J11.csv")), (Lines{"D001", "D007"}));
+}
+
 }  // namespace
 }  // namespace ravlet::testing

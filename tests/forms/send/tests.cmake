@@ -15,4 +15,6 @@ target_compile_definitions(${name} PRIVATE
   RAVLETS_FILE="$<TARGET_FILE:RAVLETS>"
   SVR_RECORDER_FILE="$<TARGET_FILE:SvrRecorder>"
   NO_SERVER_MODULE_FILE="$<TARGET_FILE:VOZaziVoza>"
-  RAVLETS_PUBLISHED_ZIP="${CMAKE_BINARY_DIR}/bin/published/pub/mods/ravlets.dll.zip")
+  RAVLETS_PUBLISHED_ZIP="${CMAKE_BINARY_DIR}/bin/published/pub/mods/ravlets.dll.zip"
+  RAVLET_PUBLISHED_ROOT="${CMAKE_BINARY_DIR}/bin/published"
+  RAVLET_DEMO_DIR="${CMAKE_BINARY_DIR}/bin/demo")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/system/testing_support.h"
@@ -71,6 +72,21 @@ TEST(EnvironmentTest, FindsTheFilesOfTheProgramAndItsLibraries) {
   EXPECT_EQ(GetModuleFileNameOf(nullptr), "");
   int onTheStack = 0;
   EXPECT_EQ(GetModuleFileNameOf(&onTheStack), "");
+}
+
+TEST(EnvironmentTest, TheSystemVersionCanBeConfiguredOrSetForTests) {
+  ScopedEnv none("QVR_OS_VERSION", std::nullopt);
+  const std::string own = GetOSVersionText();
+  // Three numbers joined by ".".
+  ASSERT_EQ(std::count(own.begin(), own.end(), '.'), 2) << own;
+  EXPECT_EQ(own.find_first_not_of("0123456789."), std::string::npos) << own;
+
+  ScopedEnv configured("QVR_OS_VERSION", "5.1.2600");
+  EXPECT_EQ(GetOSVersionText(), "5.1.2600");
+  SetOSVersionText("4.90.73010104");
+  EXPECT_EQ(GetOSVersionText(), "4.90.73010104");
+  SetOSVersionText("");
+  EXPECT_EQ(GetOSVersionText(), "5.1.2600");
 }
 
 }  // namespace
