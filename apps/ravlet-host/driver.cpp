@@ -387,6 +387,8 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     result.Set("events", std::move(taken));
   } else if (command == "last_request") {
     result.Set("request", LastRequest());
+  } else if (command == "jobs") {
+    result.Set("jobs", Jobs());
   } else if (command == "choose") {
     const JsonValue& rows = Required(args, "rows");
     queued_rows_.push_back(JsonToVariant(rows.IsArray() ? rows : JsonValue::Array({rows})));
@@ -597,7 +599,7 @@ void TDriver::WriteReply(JsonValue reply) {
     reply.Set("exceptions", std::move(exceptions_));
     exceptions_ = JsonValue::Array();
   }
-  out_ << WriteJson(reply) << '\n' << std::flush;
+  out_ << (pretty_ ? WriteJsonIndented(reply) : WriteJson(reply)) << '\n' << std::flush;
 }
 
 void TDriver::FlushWaiting() {

@@ -39,6 +39,8 @@ class TDriver : public qv::TInputSource {
   bool Finished() const { return finished_; }
   // Writes {"outcome":{ResultCode, ResultData}} as the last line.
   void WriteOutcome();
+  // Replies over several indented lines, for a person to read.
+  void SetPretty(bool pretty) { pretty_ = pretty; }
 
   void EventRaised(const THostEvent& event);
   void ExceptionRaised(const std::exception& error);
@@ -99,6 +101,7 @@ class TDriver : public qv::TInputSource {
   THostSession& session_;
   qv::Variant start_params_;
   bool finished_ = false;
+  bool pretty_ = false;
   std::optional<JsonValue> pending_;
   std::vector<TRunning> running_;
   JsonValue finished_commands_ = JsonValue::Array();

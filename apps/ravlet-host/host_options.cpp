@@ -19,6 +19,9 @@ const char* const kHostUsage =
     "  --start-params JSON   the start parameters as one JSON list instead\n"
     "  --no-open             do not open the window at start\n"
     "  --window-class NAME   (tests) the window class Open creates; \"\" for none\n"
+    "  --pretty              replies over several indented lines, for reading\n"
+    "  --list-jobs           print the jobs the application server holds, one JSON line\n"
+    "                        each, and end\n"
     "  --help\n";
 
 THostOptions ParseHostOptions(const std::vector<std::string>& args) {
@@ -57,6 +60,10 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
       extra = value();
     } else if (option == "--start-params") {
       start_params = value();
+    } else if (option == "--pretty") {
+      options.Pretty = true;
+    } else if (option == "--list-jobs") {
+      options.ListJobs = true;
     } else if (option == "--no-open") {
       options.Open = false;
     } else if (option == "--window-class") {

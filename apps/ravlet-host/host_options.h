@@ -23,6 +23,10 @@ struct THostOptions {
   // Test aid: the window class Open creates, by name; "" for none.
   std::optional<std::string> WindowClass;
   qv::Variant StartParams;
+  // Replies and job lists over several indented lines.
+  bool Pretty = false;
+  // Print the jobs the application server holds and end.
+  bool ListJobs = false;
 };
 
 extern const char* const kHostUsage;

@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -341,7 +342,18 @@ void WriteString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void Write(std::string& out, const JsonValue& value) {
+bool IsScalar(const JsonValue& value) {
+  return value.kind() != JsonValue::Kind::Array && value.kind() != JsonValue::Kind::Object;
+}
+
+void NewLine(std::string& out, int indent, int depth) {
+  out += '\n';
+  out.append(static_cast<size_t>(indent * depth), ' ');
+}
+
+// indent < 0: one line. Otherwise objects put each member on a line of its
+// own, and so do arrays unless they hold scalars only.
+void Write(std::string& out, const JsonValue& value, int indent, int depth) {
   switch (value.kind()) {
     case JsonValue::Kind::Null:
       out += "null";
@@ -370,26 +382,40 @@ void Write(std::string& out, const JsonValue& value) {
       WriteString(out, value.AsString());
       return;
     case JsonValue::Kind::Array: {
+      const bool lines = indent >= 0 && !std::all_of(value.Items().begin(), value.Items().end(),
+                                                      [](const JsonValue& item) {
+                                                        return IsScalar(item);
+                                                      });
       out += '[';
       bool first = true;
       for (const JsonValue& item : value.Items()) {
-        if (!first) out += ',';
+        if (!first) out += lines ? "," : (indent >= 0 ? ", " : ",");
         first = false;
-        Write(out, item);
+        if (lines) NewLine(out, indent, depth + 1);
+        Write(out, item, indent, depth + 1);
       }
+      if (lines) NewLine(out, indent, depth);
       out += ']';
       return;
     }
     case JsonValue::Kind::Object: {
+      // Small records of scalars read best on one line.
+      const bool small =
+          std::all_of(value.Members().begin(), value.Members().end(),
+                      [](const auto& member) { return IsScalar(member.second); }) &&
+          value.Members().size() <= 6;
+      const bool lines = indent >= 0 && !value.Members().empty() && !small;
       out += '{';
       bool first = true;
       for (const auto& [name, member] : value.Members()) {
-        if (!first) out += ',';
+        if (!first) out += lines || indent < 0 ? "," : ", ";
         first = false;
+        if (lines) NewLine(out, indent, depth + 1);
         WriteString(out, name);
-        out += ':';
-        Write(out, member);
+        out += indent >= 0 ? ": " : ":";
+        Write(out, member, indent, depth + 1);
       }
+      if (lines) NewLine(out, indent, depth);
       out += '}';
       return;
     }
@@ -498,7 +524,13 @@ JsonValue ParseJson(std::string_view text) {
 
 std::string WriteJson(const JsonValue& value) {
   std::string out;
-  Write(out, value);
+  Write(out, value, -1, 0);
+  return out;
+}
+
+std::string WriteJsonIndented(const JsonValue& value, int indent) {
+  std::string out;
+  Write(out, value, indent < 0 ? 0 : indent, 0);
   return out;
 }
 

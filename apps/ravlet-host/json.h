@@ -81,5 +81,8 @@ class JsonValue {
 JsonValue ParseJson(std::string_view text);
 // One line; bytes that are not UTF-8 are written as U+FFFD.
 std::string WriteJson(const JsonValue& value);
+// The same over several lines, nested values indented by `indent` spaces
+// per level; arrays of scalars stay on one line.
+std::string WriteJsonIndented(const JsonValue& value, int indent = 2);
 
 }  // namespace ravlet::host

@@ -17,6 +17,7 @@
 #include "host_choices.h"
 #include "host_options.h"
 #include "host_session.h"
+#include "server_records.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
@@ -52,6 +53,29 @@ class TTempFile {
   std::string name_;
 };
 
+// The built-in registry names this program's folder as the installation of
+// the client and the server, so that the module finds its profiles (all
+// defaults when there are none: the application server in process) and its
+// language packages next to the program.
+std::string BuiltInRegistry() {
+  std::string folder = qv::GetHostProgramFolder();
+  std::string escaped;
+  for (char c : folder) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  return std::string(kDefaultRegistry) +
+         "\n[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" + escaped +
+         "\"\n\"ServerPath\"=\"" + escaped + "\"\n";
+}
+
+int ListJobs(const THostOptions& options) {
+  if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
+  for (const JsonValue& job : Jobs().Items())
+    std::cout << (options.Pretty ? WriteJsonIndented(job) : WriteJson(job)) << std::endl;
+  return 0;
+}
+
 JsonValue EventLine(const THostEvent& event) {
   return JsonValue::Object({{"event", event.Code}, {"name", event.Name}});
 }
@@ -60,7 +84,7 @@ int RunHost(const THostOptions& options) {
   std::unique_ptr<TTempFile> built_in_registry;
   std::string registry = options.Registry;
   if (registry.empty()) {
-    built_in_registry = std::make_unique<TTempFile>(kDefaultRegistry);
+    built_in_registry = std::make_unique<TTempFile>(BuiltInRegistry());
     registry = built_in_registry->Name();
   }
   setenv("QVR_REGISTRY", registry.c_str(), 1);
@@ -90,6 +114,7 @@ int RunHost(const THostOptions& options) {
   const bool interactive = input != &no_input;
 
   auto driver = std::make_shared<TDriver>(*input, std::cout, session, options.StartParams);
+  driver->SetPretty(options.Pretty);
   // Replies own standard output under a driver; events go there only without one.
   session.OnEvent = [driver = driver.get(), interactive](const THostEvent& event) {
     driver->EventRaised(event);
@@ -143,6 +168,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    if (options.ListJobs) return ListJobs(options);
     return RunHost(options);
   } catch (const std::exception& e) {
     std::cerr << "ravlet-host: " << e.what() << std::endl;

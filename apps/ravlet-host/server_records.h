@@ -1,6 +1,7 @@
 #pragma once
 // What the application-server stand-in stored: the last report request the
-// module sent, read from the server's database in the stand-ins' data folder.
+// module sent and the list of jobs, read from the server's database in the
+// stand-ins' data folder.
 
 #include "json.h"
 
@@ -10,5 +11,10 @@ namespace ravlet::host {
 //  "reportKind", "status", "statusText", "submitted", "request"} with the
 // request as a variant (json_variant.h); null when nothing was stored yet.
 JsonValue LastRequest();
+
+// Every job the server holds, oldest first, each as LastRequest gives it
+// but without the request: {"jobNo", ..., "submitted"}. Empty without a
+// database.
+JsonValue Jobs();
 
 }  // namespace ravlet::host
