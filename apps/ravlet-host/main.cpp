@@ -71,7 +71,8 @@ std::string BuiltInRegistry() {
 
 int ListJobs(const THostOptions& options) {
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
-  for (const JsonValue& job : Jobs().Items())
+  const JsonValue jobs = Jobs();
+  for (const JsonValue& job : jobs.Items())
     std::cout << (options.Pretty ? WriteJsonIndented(job) : WriteJson(job)) << std::endl;
   return 0;
 }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs the report module the way the ERP client does: installs what is
+# missing, configures and builds into build/, then starts ravlet-host, which
+# loads RavletC.so and opens the module's own window (the interval-code
+# report) with the application server in process over the demo database.
+#
+#   scripts/run.sh                 the guided scenario (scripts/scenario.jsonl),
+#                                  printed readably
+#   scripts/run.sh --interactive   the driver is yours: JSON lines on standard
+#                                  input (docs/driver.md)
+#   scripts/run.sh --jobs          lists the jobs the application server holds
+#   scripts/run.sh --server HOST:PORT [--interactive]
+#                                  talks to ravlet-appserver at HOST:PORT
+#                                  instead of the server in process
+#
+# RAVLET_DATA_DIR (default build/run-data) is where the stand-ins keep the
+# demo database and the jobs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${RAVLET_BUILD_DIR:-$here/build}
+mode=scenario
+server=""
+while (($#)); do
+  case $1 in
+    --interactive) mode=interactive ;;
+    --jobs) mode=jobs ;;
+    --server)
+      [[ $# -ge 2 ]] || { echo "run.sh: --server needs HOST:PORT" >&2; exit 2; }
+      server=$2
+      shift
+      ;;
+    -h | --help)
+      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+      exit 0
+      ;;
+    *)
+      echo "run.sh: unknown option $1" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+
+"$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$build" -DRAVLET_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target ravlet-host ravlet-appserver
+
+export RAVLET_DATA_DIR=${RAVLET_DATA_DIR:-$build/run-data}
+mkdir -p "$RAVLET_DATA_DIR"
+host=("$build/bin/ravlet-host" --pretty --user DS --company DEMO --database DEMO --extra "")
+
+if [[ $mode == jobs ]]; then
+  exec "$build/bin/ravlet-host" --list-jobs --pretty
+fi
+
+if [[ -n $server ]]; then
+  # A client installation of its own whose profile names that server; the
+  # language packages come from the build.
+  [[ $server == *:* ]] || { echo "run.sh: --server takes HOST:PORT" >&2; exit 2; }
+  client=$build/run-client
+  mkdir -p "$client"
+  ln -sfn "$build/bin/MultiLanguage" "$client/MultiLanguage"
+  printf '[Server Information]\r\nComputerName=%s\r\nServerPort=%s\r\n' \
+    "${server%:*}" "${server##*:}" >"$client/SkeldorC.ini"
+  {
+    cat "$here/outside/registry/ravlet.reg"
+    printf '\n[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"ClientPath"="%s/"\n"ServerPath"="%s/"\n' \
+      "$client" "$build/bin"
+  } >"$client/ravlet.reg"
+  host+=(--registry "$client/ravlet.reg")
+fi
+
+if [[ $mode == interactive ]]; then
+  echo "ravlet-host is waiting for JSON-line commands (docs/driver.md); {\"cmd\":\"quit\"} ends." >&2
+  exec "${host[@]}" --driver
+fi
+echo "== the guided scenario: $here/scripts/scenario.jsonl" >&2
+"${host[@]}" --script "$here/scripts/scenario.jsonl" 2>&1
+echo "== the jobs the application server holds now"
+"$build/bin/ravlet-host" --list-jobs --pretty
