@@ -65,6 +65,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   if (handle_ != 0) Handles().controls.erase(handle_);
+  // Children are still here only when a constructor failed: they are freed
+  // afterwards with their owner and must not reach back into this control.
+  for (TControl* child : controls_) child->parent_ = nullptr;
 }
 
 void TWinControl::BeforeDestruction() {

@@ -196,5 +196,24 @@ TEST_F(FormTest, ExceptionsOfHandlersGoToOnExceptionWhenItIsSet) {
   EXPECT_EQ(seen, Journal{"bad value"});
 }
 
+// A window whose construction fails after it has placed controls of its own.
+class TBrokenForm : public TForm {
+ public:
+  explicit TBrokenForm(TComponent* owner) : TForm(owner) {
+    auto* panel = Create<TPanel>(this);
+    panel->SetParent(this);
+    Create<TEdit>(this)->SetParent(panel);
+    Create<TEdit>(this)->SetParent(this);
+    throw EInvalidOperation("the window cannot be built");
+  }
+};
+
+TEST_F(FormTest, AWindowWhoseConstructionFailsFreesItsControlsSafely) {
+  const int owned = t.form->ComponentCount();
+  EXPECT_THROW(CreateUnowned<TBrokenForm>(), EInvalidOperation);
+  EXPECT_THROW(Create<TBrokenForm>(t.form.get()), EInvalidOperation);
+  EXPECT_EQ(t.form->ComponentCount(), owned);
+}
+
 }  // namespace
 }  // namespace qv::test
