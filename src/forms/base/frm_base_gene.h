@@ -1,47 +1,54 @@
 #pragma once
-// TfrmBaseGene: the condition window, the base of every report window. This
-// level holds what the window needs to turn message codes into shown
-// messages: the record of the current operation's codes and texts, quiet
-// mode, and the control that gets the focus back after an error.
+// TfrmBaseGene: the condition window, the base of every report window. It is
+// created by the controller without owner, initialised once from the host's
+// start parameters (InitModule), connects to the application server, reads
+// the user's system settings and hands its outcome (ResultCode, ResultData)
+// back when it is destroyed. The conditions are entered on the pages of
+// pgOption; tsOption2 holds the print date. A closed window frees itself.
 //
-// A message code is a type letter, ";", a number and up to ten arguments,
-// each after a ";" ("E;000038", "I;-000004;reply"). The text of a type and
-// number comes from the host's work-center object (GetMessage), in the
-// database code page; "%s" in it takes the arguments in order. A "-" before
-// the number records the message without showing it.
+// Descendants extend it through the virtual operations below: an override
+// calls the inherited operation first and, where a Boolean is returned, goes
+// on only when it returned true.
 //
-// Dialog kinds by type letter: C, D, W warning; E error; I information;
-// Q confirmation; any other custom.
+// Messages. A message code is a type letter, ";", a number and up to ten
+// arguments, each after a ";" ("E;000038", "I;-000004;reply"). The text of a
+// type and number comes from the host's work-center object (GetMessage), in
+// the database code page; "%s" in it takes the arguments in order. A "-"
+// before the number records the message without showing it. Dialog kinds by
+// type letter: C, D, W warning; E error; I information; Q confirmation; any
+// other custom.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/db_label.h"
+#include "controls/ext_page_control.h"
+#include "controls/f2_button.h"
+#include "controls/open_lookup.h"
 #include "forms/base/qv_form.h"
 #include "host/host_window.h"
 #include "platform/text/string_list.h"
 #include "platform/variant/variant.h"
+#include "platform/vcl/bit_btn.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/events.h"
+#include "platform/vcl/mask_edit.h"
 #include "platform/vcl/messages.h"
+#include "platform/vcl/page_control.h"
+#include "platform/vcl/panel.h"
+#include "platform/vcl/splitter.h"
 #include "platform/vcl/win_control.h"
-#include "controls/open_lookup.h"
 
 namespace qv {
-class TBitBtn;
-class TMaskEdit;
-class TPanel;
+class TClientDataSet;
+class TCustomGrid;
 class TSocketConnection;
-class TSplitter;
-class TTabSheet;
 }  // namespace qv
 
 namespace ravlet {
 
-class TDBLabel;
-class TExtPageControl;
-class TF2Button;
 class TSelectPanel;
 
 // A replaced event handler, kept so that it can be put back or still run.
@@ -77,8 +84,7 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
                            const std::string& ext_name, const std::string& company_id,
                            const std::string& user_id, const std::string& prog_id,
                            const std::string& report_kind, const std::string& db_name,
-                           const qv::Variant& values, int32_t mode,
-                           const std::string& report_no);
+                           const qv::Variant& values, int32_t mode, const std::string& report_no);
   virtual void ConvertDataSetLabels();
   virtual void InitEnvironment();
   bool InitModule(const qv::Variant& start_params) override;
@@ -93,12 +99,11 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   virtual void RightsApplied();
   // Result: the lookup window's reply, unassigned without a lookup service.
   virtual void OpenLookupWindow(const std::string& table, const std::string& key,
-                                const qv::Variant& args, const std::string& text,
-                                bool multi_select, qv::Variant& result);
+                                const qv::Variant& args, const std::string& text, bool multi_select,
+                                qv::Variant& result);
   // A descendant names the connection's server object here.
   virtual void AfterConnect(qv::TSocketConnection& connection);
-  virtual bool EncodeSchemeText(const std::string& fields, const std::string& name,
-                                bool replace);
+  virtual bool EncodeSchemeText(const std::string& fields, const std::string& name, bool replace);
   virtual bool DecodeSchemeText(const std::string& fields, const std::string& text);
   virtual void LoadSchemeList();
   virtual bool SchemeOpened();
@@ -113,6 +118,8 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
 
   // --- the window's own operations ------------------------------------------
 
+  // A module file that is no library (a standalone build) initialises the
+  // window at once, as the demo user of the standalone work center.
   void SetModuleFile(const std::string& path) override;
   // The module file's extension is ".dll" or ".so" (any case).
   bool IsLibrary() const;
@@ -134,6 +141,10 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   std::string LocateServerModule();
   qv::Variant ToUIText(const qv::Variant& value) const;
   qv::Variant FromDBText(const qv::Variant& value) const;
+  // Display labels into the user-interface code page; text fields without
+  // handlers of their own show their texts converted and store entered texts
+  // converted back.
+  void ConvertDataSet(qv::TClientDataSet& data_set);
 
   // --- conditions and field services ----------------------------------------
 
@@ -293,6 +304,9 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   std::string SchemeFields;
   std::unique_ptr<qv::TStringList> SchemeDateRules;
   bool SystemPageArranged = false;
+  // The client data sets the window keeps (not components of their own);
+  // ConvertDataSetLabels converts each of them.
+  std::vector<qv::TClientDataSet*> DataSets;
 
   // Rights (ApplyRights).
   std::string RightsCode;
@@ -324,12 +338,47 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   bool CancelIsActive() const;
   void AddErrorText(const std::string& text);
 
+  // Caption: WindowTitle, the basic-edition mark for product 5, SysTitle in brackets.
+  void ShowTitleInCaption();
+  // Asks the window to close once initialisation is over (see InitModule).
+  void PostClose();
+  // The cached setting of Name with the product-category defaults (no reload).
+  std::string CachedSystemInfo(const std::string& name) const;
+  // Focuses the first enabled control of the page in tab order.
+  void FocusFirstControl(qv::TTabSheet* page);
+  void CallHelp();
+  void ShowModuleProperties();
+  void RepaintHostWindow();
+  // Enter in a grid: the next cell, a new row after the last one.
+  void GridEnter(qv::TCustomGrid& grid);
+  void ClearImeNames();
+
+  int32_t GetResultCode() const { return ResultCode; }
+  const std::string& GetProgramCode() const { return ProgramCode; }
+  const std::string& GetProgramName() const { return ProgramName; }
+  const std::string& GetProgID() const { return ProgID; }
+  const std::string& GetUserID() const { return UserID; }
+  const std::string& GetCompanyID() const { return CompanyID; }
+  const std::string& GetDbName() const { return DbName; }
+  const std::string& GetWindowTitle() const { return WindowTitle; }
+  const std::string& GetSysTitle() const { return SysTitle; }
+  const std::string& GetVersionText() const { return VersionText; }
+  int32_t GetProductID() const { return ProductID; }
+  int32_t GetConditionCount() const { return ConditionCount; }
+  const std::string& GetReportKind() const { return ReportKind; }
+  bool GetLocalServer() const { return LocalServer; }
+  bool GetExitCheckFailed() const { return ExitCheckFailed; }
+  bool GetWantLog() const { return WantLog; }
+  void SetWantLog(bool value) { WantLog = value; }
+
   const std::string& GetErrorCodes() const { return ErrorCodes; }
   const std::string& GetErrorTexts() const { return ErrorTexts; }
   bool GetQuietMessages() const { return QuietMessages; }
   void SetQuietMessages(bool quiet) { QuietMessages = quiet; }
 
   qv::TWinControl* error_focus_control_ = nullptr;
+  // A close request waits for the end of InitModule.
+  bool close_requested_ = false;
 };
 
 }  // namespace ravlet

@@ -108,13 +108,21 @@ TfrmMessageTest::TfrmMessageTest(qv::TComponent* owner) : TfrmBaseGene(owner) {
   SetName("frmMessageTest");
   SetCaption("报表条件");
   SetBounds(0, 0, 300, 200);
-  edCode = Place<TNotingEdit>(this, "edCode", 8);
-  edName = Place<TNotingEdit>(this, "edName", 32);
-  btnOk = Place<qv::TButton>(this, "btnOk", 56);
-  btnOk->SetCaption("确定");
-  btnCancel = Place<qv::TButton>(this, "btnCancel", 80);
-  btnCancel->SetCaption("取消");
-  btnCancel->SetModalResult(qv::mrCancel);
+  // The edits stand on the conditions page, so showing the window focuses edCode.
+  edCode = qv::Create<TNotingEdit>(this);
+  edCode->SetName("edCode");
+  edCode->SetParent(tsOption1);
+  edCode->SetBounds(8, 8, 120, 21);
+  edName = qv::Create<TNotingEdit>(this);
+  edName->SetName("edName");
+  edName->SetParent(tsOption1);
+  edName->SetBounds(8, 32, 120, 21);
+}
+
+void TfrmMessageTest::FormShow(qv::TObject* sender) {
+  TfrmBaseGene::FormShow(sender);
+  // The dialogs' captions are checked against the designed caption.
+  SetCaption("报表条件");
 }
 
 bool TfrmMessageTest::InitModule(const qv::Variant&) {

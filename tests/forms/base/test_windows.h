@@ -10,8 +10,9 @@
 // TfrmControlGlyphTest (TQVForm): the module's glyph buttons inside other
 //   controls: a selection panel spCode, a lookup edit edLookup, and a lookup
 //   button btnDate (glyph 9).
-// TfrmMessageTest (TfrmBaseGene): edCode, edName, btnOk, btnCancel; every
-//   left-button-up an edit receives is written to `journal`.
+// TfrmMessageTest (TfrmBaseGene): edCode and edName on its first page, and
+//   the window's own btnOk and btnCancel; every left-button-up an edit
+//   receives is counted. It keeps its designed caption when shown.
 
 #include <memory>
 #include <string>
@@ -104,11 +105,10 @@ class TfrmMessageTest : public TfrmBaseGene {
   explicit TfrmMessageTest(qv::TComponent* owner);
 
   bool InitModule(const qv::Variant& start_params) override;
+  void FormShow(qv::TObject* sender) override;
 
   TNotingEdit* edCode;
   TNotingEdit* edName;
-  qv::TButton* btnOk;
-  qv::TButton* btnCancel;
 };
 
 }  // namespace ravlet::testing
