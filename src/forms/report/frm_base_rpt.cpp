@@ -494,7 +494,7 @@ void TfrmBaseRpt::NoteIDExit(const std::string& kind) {
   if (!CheckNoteCode(kind, group.Code->Text()) && group.Code->CanFocus()) group.Code->SetFocus();
 }
 
-bool TfrmBaseRpt::CheckNoteCode(const std::string& kind, const std::string& code) {
+bool TfrmBaseRpt::CheckNoteCode(const std::string& kind, std::string code) {
   const TNoteGroup group = NoteGroup(kind);
   group.Code->SetText("");
   for (qv::TEdit* line : group.Lines) line->SetText("");

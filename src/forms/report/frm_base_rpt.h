@@ -58,7 +58,7 @@ class TfrmBaseRpt : public TfrmBaseOpt {
   // Checks a footer code (kind "1") or sign-off code (kind "2") against
   // the server and fills the group's lines; an unknown code is reported and
   // leaves the group empty. An empty code succeeds with the group empty.
-  bool CheckNoteCode(const std::string& kind, const std::string& code);
+  bool CheckNoteCode(const std::string& kind, std::string code);
 
   // --- event handlers -------------------------------------------------------------
 
