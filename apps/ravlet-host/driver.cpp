@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "component_paths.h"
+#include "platform/vcl/menus.h"
 #include "json_variant.h"
 #include "key_names.h"
 #include "platform/text/string_utils.h"
@@ -353,6 +354,12 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     result.Set("components", std::move(components));
   } else if (command == "find") {
     result.Set("component", DescribeComponent(*FindComponentByPath(path, ModuleForm())));
+  } else if (command == "menu") {
+    // A menu item picked, as from the pop-up menu a button opened.
+    auto* item = dynamic_cast<qv::TMenuItem*>(FindComponentByPath(path, ModuleForm()));
+    if (item == nullptr) throw EJsonError("'" + path + "' is no menu item");
+    if (!item->Enabled()) throw EHostError("The menu item '" + path + "' is disabled");
+    item->Click();
   } else if (command == "get") {
     const qv::TComponent* component = FindComponentByPath(path, ModuleForm());
     result.Set("value", PropertyValue(*component, Required(args, "property").AsString()));
