@@ -1,0 +1,399 @@
+// The module's own window, the interval-code report, driven through
+// ravlet-host as the ERP client drives it: conditions, output options,
+// footer and sign-off codes, timing, submissions and the direct query, with
+// the jobs checked where the application server stored them.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/sqlite_db.h"
+#include "e2e/host_process.h"
+#include "outside/standin_env.h"
+#include "platform/system/clock.h"
+#include "platform/system/date_time.h"
+#include "workcenter/erp_database.h"
+
+namespace ravlet::host::test {
+namespace {
+
+JsonValue Command(const char* name, std::vector<JsonValue::Member> members = {}) {
+  JsonValue command = JsonValue::Object(std::move(members));
+  command.Set("cmd", name);
+  return command;
+}
+
+const JsonValue& Member(const JsonValue& reply, const char* name) {
+  const JsonValue* member = reply.Find(name);
+  if (member == nullptr)
+    throw std::runtime_error(std::string("no \"") + name + "\" in " + WriteJson(reply));
+  return *member;
+}
+
+bool Ok(const JsonValue& reply) {
+  return Member(reply, "ok").AsBool();
+}
+
+// The text of the modal window the reply says waits, or "" when none.
+std::string WaitingText(const JsonValue& reply) {
+  const JsonValue* waiting = reply.Find("waiting");
+  if (waiting == nullptr) return {};
+  const JsonValue* modal = waiting->Find("modal");
+  return modal == nullptr ? std::string() : Member(*modal, "text").AsString();
+}
+
+// ravlet-appserver on a free port of the loopback interface.
+class AppServerProcess {
+ public:
+  AppServerProcess() {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(RAVLET_APPSERVER_PROGRAM, RAVLET_APPSERVER_PROGRAM, "--port", "0", "--bind",
+            "127.0.0.1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    pollfd ready{out[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0) {
+      char buffer[256];
+      const ssize_t got = read(out[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      line.append(buffer, static_cast<size_t>(got));
+    }
+    close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos)
+      throw std::runtime_error("ravlet-appserver did not start: " + line);
+    port_ = std::stoi(line.substr(colon + 1));
+  }
+  ~AppServerProcess() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  AppServerProcess(const AppServerProcess&) = delete;
+  AppServerProcess& operator=(const AppServerProcess&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class RavletEndToEnd : public ::testing::Test {
+ protected:
+  RavletEndToEnd() : client_(env.Root() + "/client/") {
+    std::filesystem::create_directories(client_);
+    env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" +
+                       client_ + "\"\n\"ServerPath\"=\"" + client_ + "\"");
+  }
+
+  // The module's own window, opened and shown for DS in the demo company.
+  std::unique_ptr<HostProcess> Start() {
+    auto host = std::make_unique<HostProcess>(std::vector<std::string>{
+        "--driver", "--registry", env.RegistryFile(), "--data-dir", env.DataDir(), "--user", "DS",
+        "--company", "DEMO", "--database", "DEMO", "--extra", "x"});
+    const JsonValue start = host->Read();
+    EXPECT_TRUE(Ok(start)) << WriteJson(start);
+    EXPECT_EQ(Member(start, "result").AsInteger(), 0) << WriteJson(start);
+    return host;
+  }
+
+  // Changes the demo ERP data before the host starts.
+  void ChangeDemoData(const std::string& sql) {
+    const std::string file = env.DataDir() + "erp_demo.db";
+    standin::ErpDatabase built(file, "");
+    standin::Database db(file, standin::Database::Mode::ReadWrite);
+    db.Exec(sql);
+  }
+
+  void UseServerAt(const std::string& address, int port) {
+    std::ofstream(client_ + "SkeldorC.ini") << "[Server Information]\r\nComputerName=" << address
+                                            << "\r\nServerPort=" << port << "\r\n";
+  }
+
+  // An English user interface with the language packages of the build.
+  void UseEnglishInterface() {
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(RAVLET_HOST_PROGRAM).parent_path() / "MultiLanguage",
+        client_ + "MultiLanguage");
+    std::ofstream(client_ + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=437\r\n";
+  }
+
+  static JsonValue Send(HostProcess& host, const JsonValue& command) {
+    JsonValue reply = host.Send(command);
+    EXPECT_TRUE(Ok(reply)) << WriteJson(command) << " -> " << WriteJson(reply);
+    return reply;
+  }
+  static std::string Get(HostProcess& host, const std::string& path, const char* property) {
+    return Member(Send(host, Command("get", {{"path", "frmRavlet." + path}, {"property", property}})),
+                  "value")
+        .AsString();
+  }
+  static JsonValue Click(HostProcess& host, const std::string& path) {
+    return Send(host, Command("click", {{"path", "frmRavlet." + path}}));
+  }
+  static void Answer(HostProcess& host, const char* button = "OK") {
+    Send(host, Command("answer", {{"button", button}}));
+  }
+  static void ShowSystemPage(HostProcess& host) {
+    Send(host, Command("key", {{"key", "Tab"}, {"shift", "Ctrl"}}));
+    ASSERT_EQ(Get(host, "pgOption", "ActivePage"), "tsOption2");
+  }
+  // OK, the announcement acknowledged; the stored job.
+  static JsonValue Submit(HostProcess& host) {
+    const JsonValue click = Click(host, "btnOk");
+    EXPECT_NE(WaitingText(click).find("2"), std::string::npos) << WriteJson(click);
+    Answer(host);
+    return LastRequest(host);
+  }
+  static JsonValue LastRequest(HostProcess& host) {
+    return Member(Send(host, Command("last_request")), "request");
+  }
+  static std::vector<JsonValue> Jobs(HostProcess& host) {
+    return Member(Send(host, Command("jobs")), "jobs").Items();
+  }
+  // Element i of the stored request's environment, labels or values.
+  static const JsonValue& Element(const JsonValue& stored, int part, int index) {
+    const JsonValue& array = Member(stored, "request").Items().at(static_cast<size_t>(part));
+    const int64_t low = Member(array, "bounds").Items().at(0).AsInteger();
+    return Member(array, "items").Items().at(static_cast<size_t>(index - low));
+  }
+  static double DateOf(const JsonValue& value) { return Member(value, "date").AsDouble(); }
+
+  standin_test::StandinEnvironment env;
+  std::string client_;
+};
+
+TEST_F(RavletEndToEnd, FreshWindowSubmitsQueueModeNowAndItsConditionsInOrder) {
+  auto host = Start();
+  Send(*host, Command("type", {{"path", "frmRavlet.sp01.edBegin"}, {"text", "D001"}}));
+  Send(*host, Command("type", {{"path", "frmRavlet.sp01.edFinal"}, {"text", "M003"}}));
+  const double before = qv::Now();
+  const JsonValue stored = Submit(*host);
+
+  EXPECT_EQ(Member(stored, "operation").AsString(), "Request");
+  EXPECT_EQ(Element(stored, 0, 10).AsInteger(), 0);
+  EXPECT_NEAR(DateOf(Element(stored, 0, 11)), before, 2.0 / 1440);
+  EXPECT_EQ(Element(stored, 0, 13).AsInteger(), 1);
+  EXPECT_EQ(Element(stored, 0, 14).AsString(), "");
+
+  const std::vector<std::pair<std::string, std::string>> labels = {
+      {"选择间距编号", "sp01"}, {"签核", "grpSignIn"},        {"页脚", "grpNote"},
+      {"日期类型", "cboDateType"}, {"制表日期", "edPrintDate"}};
+  EXPECT_EQ(Member(Member(stored, "request").Items().at(1), "bounds").Items().at(1).AsInteger(), 5);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const JsonValue& label = Element(stored, 1, static_cast<int>(i + 1));
+    EXPECT_EQ(label.Items().at(0).AsString(), labels[i].first) << i + 1;
+    EXPECT_EQ(label.Items().at(1).AsString(), labels[i].second) << i + 1;
+  }
+  EXPECT_EQ(WriteJson(Element(stored, 2, 1)), R"(["\u0004","D001","M003"])");
+  // The program's print defaults: footer F001 and sign-off S001 with their lines.
+  EXPECT_EQ(WriteJson(Element(stored, 2, 2)),
+            R"(["每页打印签核",false,"S001","制表:","审核:","核准:"])");
+  EXPECT_EQ(WriteJson(Element(stored, 2, 3)),
+            R"(["每页打印页脚",false,"F001","本报表仅供内部使用","",""])");
+  EXPECT_EQ(WriteJson(Element(stored, 2, 4)), R"([1,"公历 YYYYMMDD"])");
+
+  // The window closed after the submission and the host got the job number.
+  const JsonValue result = Send(*host, Command("result"));
+  EXPECT_EQ(Member(result, "ResultCode").AsInteger(), 1);
+  EXPECT_EQ(Member(result, "ResultData").AsString(), Member(stored, "jobNo").AsString());
+  EXPECT_TRUE(Member(Send(*host, Command("is_closed")), "result").AsBool());
+}
+
+TEST_F(RavletEndToEnd, GivenTimeIsSentAsModeTwoWithThatDateAndTime) {
+  auto host = Start();
+  ShowSystemPage(*host);
+  Click(*host, "rdoExceptTime");
+  Send(*host, Command("set", {{"path", "frmRavlet.edDate"}, {"property", "Text"},
+                              {"value", "2024/03/05"}}));
+  Send(*host, Command("set", {{"path", "frmRavlet.edHour"}, {"property", "Value"}, {"value", "8"}}));
+  Send(*host, Command("set", {{"path", "frmRavlet.edMin"}, {"property", "Value"}, {"value", "5"}}));
+  const JsonValue stored = Submit(*host);
+  EXPECT_EQ(Element(stored, 0, 10).AsInteger(), 2);
+  const double expected = qv::EncodeDate(2024, 3, 5) + qv::EncodeTime(8, 5, 0, 0);
+  EXPECT_NEAR(DateOf(Element(stored, 0, 11)), expected, 0.5 / 86400);
+}
+
+TEST_F(RavletEndToEnd, ProcessWithoutLeavingKeepsTheWindowForASecondSubmission) {
+  auto host = Start();
+  Send(*host, Command("click", {{"path", "frmRavlet.btnSpd"}}));
+  const JsonValue first = Send(*host, Command("menu", {{"path", "frmRavlet.miOKNoExit"}}));
+  EXPECT_FALSE(WaitingText(first).empty()) << WriteJson(first);
+  Answer(*host);
+  EXPECT_FALSE(Member(Send(*host, Command("is_closed")), "result").AsBool());
+  const JsonValue second = Submit(*host);
+  EXPECT_EQ(Jobs(*host).size(), 2u);
+  // The host reads the last reply once the window goes.
+  Send(*host, Command("quit"));
+  const JsonValue outcome = Member(host->Read(), "outcome");
+  EXPECT_EQ(Member(outcome, "ResultData").AsString(), Member(second, "jobNo").AsString());
+  EXPECT_EQ(host->Finish(), 0);
+}
+
+TEST_F(RavletEndToEnd, OutputBoxesSetElementThirteenAndTheLastOneCannotBeCleared) {
+  auto host = Start();
+  ShowSystemPage(*host);
+  Click(*host, "chkHTML");
+  Click(*host, "chkView");
+  // Clearing the last box is refused with a message; the flags stay "web only".
+  EXPECT_FALSE(WaitingText(Click(*host, "chkHTML")).empty());
+  Answer(*host);
+  EXPECT_EQ(Element(Submit(*host), 0, 13).AsInteger(), 2);
+}
+
+TEST_F(RavletEndToEnd, ViewAndHtmlTogetherSendThree) {
+  auto host = Start();
+  ShowSystemPage(*host);
+  Click(*host, "chkHTML");
+  EXPECT_EQ(Element(Submit(*host), 0, 13).AsInteger(), 3);
+}
+
+TEST_F(RavletEndToEnd, FooterAndSignOffCodesAreCheckedOnLeavingTheirEdit) {
+  auto host = Start();
+  ShowSystemPage(*host);
+  struct Case {
+    const char* code_edit;
+    const char* code;
+    const char* line_edit;
+    const char* line;  // nullptr: unknown, warned about
+  };
+  const Case cases[] = {
+      {"edNoteID", "F002", "edNote1", "机密文件, 请勿外传"},
+      {"edSignInID", "S002", "edSignIn2", "主管:"},
+      {"edNoteID", "ZZ", "edNote1", nullptr},
+      {"edSignInID", "F001", "edSignIn1", nullptr},  // a footer code is no sign-off code
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code_edit) + " " + c.code);
+    Send(*host, Command("focus", {{"path", std::string("frmRavlet.") + c.code_edit}}));
+    Send(*host, Command("set", {{"path", std::string("frmRavlet.") + c.code_edit},
+                                {"property", "Text"},
+                                {"value", c.code}}));
+    const JsonValue left = Send(*host, Command("focus", {{"path", "frmRavlet.cboDateType"}}));
+    if (c.line != nullptr) {
+      EXPECT_EQ(WaitingText(left), "");
+      EXPECT_EQ(Get(*host, c.code_edit, "Text"), c.code);
+      EXPECT_EQ(Get(*host, c.line_edit, "Text"), c.line);
+      continue;
+    }
+    EXPECT_FALSE(WaitingText(left).empty()) << WriteJson(left);
+    Answer(*host);
+    EXPECT_EQ(Get(*host, c.code_edit, "Text"), "");
+    EXPECT_EQ(Get(*host, c.line_edit, "Text"), "");
+    const JsonValue window = Member(Send(*host, Command("window")), "window");
+    EXPECT_EQ(Member(window, "focus").AsString(), c.code_edit);
+  }
+  // Leaving a code as it was entered runs no check: the empty code stays.
+  const JsonValue left = Send(*host, Command("focus", {{"path", "frmRavlet.cboDateType"}}));
+  EXPECT_EQ(WaitingText(left), "");
+}
+
+TEST_F(RavletEndToEnd, CompanyWithoutRocDatesOffersOnlyGregorianStyles) {
+  ChangeDemoData("UPDATE SYSSET SET VALUE = '2' WHERE COMPANY = '*' AND NAME = 'SYS026'");
+  {
+    auto host = Start();
+    EXPECT_EQ(Get(*host, "cboDateType", "Items"),
+              "公历 YYYYMMDD\r\n公历 MMDDYYYY\r\n公历 DDMMYYYY\r\n");
+  }
+  // The English package names all five styles; the two left out stay out.
+  UseEnglishInterface();
+  auto host = Start();
+  EXPECT_EQ(Get(*host, "cboDateType", "Items"),
+            "Gregorian YYYYMMDD\r\nGregorian MMDDYYYY\r\nGregorian DDMMYYYY\r\n");
+}
+
+TEST_F(RavletEndToEnd, RemoteApplicationServerDisablesDirectQueryAndDesign) {
+  AppServerProcess server;
+  UseServerAt("localhost", server.Port());
+  auto host = Start();
+  EXPECT_EQ(Get(*host, "btnQuery", "Enabled"), "False");
+  EXPECT_EQ(Get(*host, "btnDesign", "Enabled"), "False");
+  EXPECT_EQ(Get(*host, "btnWebDesign", "Enabled"), "True");
+  // Jobs still reach the server over the connection.
+  EXPECT_EQ(Member(Submit(*host), "programCode").AsString(), "RAVLET");
+}
+
+TEST_F(RavletEndToEnd, DirectQueryRegistersTheJobOnlyWhenTheProgramKeepsALog) {
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(log ? "log kept" : "no log");
+    if (!log) ChangeDemoData("UPDATE ADMMB SET MB005 = 'N' WHERE MB001 = 'RAVLET'");
+    auto host = Start();
+    const size_t jobs_before = Jobs(*host).size();
+    // No server module is installed here: the failure is reported, not passed over.
+    const JsonValue query = Click(*host, "btnQuery");
+    EXPECT_NE(WaitingText(query).find("产生报表失败"), std::string::npos) << WriteJson(query);
+    Answer(*host);
+    EXPECT_EQ(Get(*host, "btnQuery", "Enabled"), "True");
+    const std::vector<JsonValue> jobs = Jobs(*host);
+    ASSERT_EQ(jobs.size(), jobs_before + (log ? 1 : 0));
+    if (log) {
+      EXPECT_EQ(Member(jobs.back(), "operation").AsString(), "Request1");
+    }
+    Send(*host, Command("quit"));
+    host->Read();
+    EXPECT_EQ(host->Finish(), 0);
+  }
+}
+
+TEST_F(RavletEndToEnd, HostHandOverWithActionFourRunsTheDirectQueryAndCloses) {
+  auto host = Start();
+  const JsonValue hand_over = ParseJson(
+      R"({"cmd":"apply_data","kind":5,"data":[4,[true,[[["选择间距编号","sp01"]],[["\u0004","D001","D007"]]]]]})");
+  const JsonValue reply = host->Send(hand_over);
+  ASSERT_TRUE(Ok(reply)) << WriteJson(reply);
+  EXPECT_NE(WaitingText(reply).find("产生报表失败"), std::string::npos) << WriteJson(reply);
+  Answer(*host);
+  Send(*host, Command("wait_event", {{"code", 304}}));
+  const std::vector<JsonValue> jobs = Jobs(*host);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(Member(jobs[0], "operation").AsString(), "Request1");
+}
+
+TEST_F(RavletEndToEnd, IntervalCodesTakeFourCharactersAndEnterLeadsToTheSystemPage) {
+  auto host = Start();
+  Send(*host, Command("type", {{"path", "frmRavlet.sp01.edBegin"}, {"text", "ABCDEF"}}));
+  EXPECT_EQ(Get(*host, "sp01.edBegin", "Text"), "ABCD");
+  Send(*host, Command("key", {{"key", "Enter"}}));
+  EXPECT_EQ(Member(Member(Send(*host, Command("window")), "window"), "focus").AsString(),
+            "edFinal");
+  Send(*host, Command("type", {{"text", "WXYZ12"}}));
+  EXPECT_EQ(Get(*host, "sp01.edFinal", "Text"), "WXYZ");
+  Send(*host, Command("key", {{"key", "Enter"}}));
+  EXPECT_EQ(Get(*host, "pgOption", "ActivePage"), "tsOption2");
+}
+
+TEST_F(RavletEndToEnd, F2InTheBeginEditLooksIntervalCodesUpFromTheTypedText) {
+  auto host = Start();
+  Send(*host, Command("type", {{"path", "frmRavlet.sp01.edBegin"}, {"text", "W"}}));
+  Send(*host, Command("key", {{"key", "F2"}}));
+  const JsonValue lookup = Member(Send(*host, Command("lookup")), "lookup");
+  ASSERT_FALSE(lookup.IsNull());
+  EXPECT_EQ(Member(lookup, "table").AsString(), "MRPMB");
+  EXPECT_EQ(Member(lookup, "key").AsString(), "01");
+  EXPECT_EQ(Member(lookup, "startText").AsString(), "W");
+  Send(*host, Command("choose", {{"rows", 0}}));
+  EXPECT_EQ(Get(*host, "sp01.edBegin", "Text"), "D001");
+}
+
+}  // namespace
+}  // namespace ravlet::host::test
