@@ -41,8 +41,7 @@ class BenchInstall {
     std::filesystem::create_directories(client);
     std::filesystem::create_directory_symlink(qv::GetHostProgramFolder() + "MultiLanguage",
                                               client + "MultiLanguage");
-    std::ofstream(client + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=" << ui_code_page
-                                           << "\r\n";
+    std::ofstream(client + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=" << ui_code_page << "\r\n";
     const std::string registry = root_ + "/ravlet.reg";
     std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
                             << "[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter]\n"

@@ -4,12 +4,11 @@
 // the jobs checked where the application server stored them.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -102,8 +101,8 @@ class RavletEndToEnd : public ::testing::Test {
  protected:
   RavletEndToEnd() : client_(env.Root() + "/client/") {
     std::filesystem::create_directories(client_);
-    env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" +
-                       client_ + "\"\n\"ServerPath\"=\"" + client_ + "\"");
+    env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" + client_ +
+                       "\"\n\"ServerPath\"=\"" + client_ + "\"");
   }
 
   // The module's own window, opened and shown for DS in the demo company.
@@ -144,8 +143,9 @@ class RavletEndToEnd : public ::testing::Test {
     return reply;
   }
   static std::string Get(HostProcess& host, const std::string& path, const char* property) {
-    return Member(Send(host, Command("get", {{"path", "frmRavlet." + path}, {"property", property}})),
-                  "value")
+    return Member(
+               Send(host, Command("get", {{"path", "frmRavlet." + path}, {"property", property}})),
+               "value")
         .AsString();
   }
   static JsonValue Click(HostProcess& host, const std::string& path) {
@@ -196,9 +196,11 @@ TEST_F(RavletEndToEnd, FreshWindowSubmitsQueueModeNowAndItsConditionsInOrder) {
   EXPECT_EQ(Element(stored, 0, 13).AsInteger(), 1);
   EXPECT_EQ(Element(stored, 0, 14).AsString(), "");
 
-  const std::vector<std::pair<std::string, std::string>> labels = {
-      {"选择间距编号", "sp01"}, {"签核", "grpSignIn"},        {"页脚", "grpNote"},
-      {"日期类型", "cboDateType"}, {"制表日期", "edPrintDate"}};
+  const std::vector<std::pair<std::string, std::string>> labels = {{"选择间距编号", "sp01"},
+                                                                   {"签核", "grpSignIn"},
+                                                                   {"页脚", "grpNote"},
+                                                                   {"日期类型", "cboDateType"},
+                                                                   {"制表日期", "edPrintDate"}};
   EXPECT_EQ(Member(Member(stored, "request").Items().at(1), "bounds").Items().at(1).AsInteger(), 5);
   for (size_t i = 0; i < labels.size(); ++i) {
     const JsonValue& label = Element(stored, 1, static_cast<int>(i + 1));
@@ -224,9 +226,11 @@ TEST_F(RavletEndToEnd, GivenTimeIsSentAsModeTwoWithThatDateAndTime) {
   auto host = Start();
   ShowSystemPage(*host);
   Click(*host, "rdoExceptTime");
-  Send(*host, Command("set", {{"path", "frmRavlet.edDate"}, {"property", "Text"},
-                              {"value", "2024/03/05"}}));
-  Send(*host, Command("set", {{"path", "frmRavlet.edHour"}, {"property", "Value"}, {"value", "8"}}));
+  Send(*host,
+       Command("set",
+               {{"path", "frmRavlet.edDate"}, {"property", "Text"}, {"value", "2024/03/05"}}));
+  Send(*host,
+       Command("set", {{"path", "frmRavlet.edHour"}, {"property", "Value"}, {"value", "8"}}));
   Send(*host, Command("set", {{"path", "frmRavlet.edMin"}, {"property", "Value"}, {"value", "5"}}));
   const JsonValue stored = Submit(*host);
   EXPECT_EQ(Element(stored, 0, 10).AsInteger(), 2);

@@ -52,9 +52,9 @@ TfrmRavlet::TfrmRavlet(qv::TComponent* owner) : TfrmBaseRpt(owner) {
   sp01->SetBeginWords(*Lines({"起", "起"}));
   sp01->SetFinalWords(*Lines({"止", "止"}));
   sp01->SetChildHints(*Lines({"用户自定输入方式", "[F2]间距编号信息查询", "间距编号信息查询",
-                             "[F2]间距编号信息查询", "间距编号信息查询", "[F2]间距编号信息查询",
-                             "间距编号信息查询", "多选-己选择的信息", "多选-信息开窗",
-                             "多选-删除一笔信息", "多选-删除己选信息"}));
+                              "[F2]间距编号信息查询", "间距编号信息查询", "[F2]间距编号信息查询",
+                              "间距编号信息查询", "多选-己选择的信息", "多选-信息开窗",
+                              "多选-删除一笔信息", "多选-删除己选信息"}));
   sp01->SetValueType(vt_String);
   sp01->SetDateSign("/");
   sp01->SetCanOpenWin(true);

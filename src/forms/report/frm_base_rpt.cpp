@@ -145,17 +145,52 @@ void TfrmBaseRpt::CreateSystemPageControls() {
     int every_page_top;
   };
   const TGroupSpec groups[] = {
-      {&grpNote, "grpNote", "页脚", 152, &lblNoteID, "lblNoteID", &edNoteID, "edNoteID",
-       "[F2]页脚信息查询", &btnNote, "btnNote", "页脚信息查询",
-       {&lblNote1, &lblNote2, &lblNote3}, {"lblNote1", "lblNote2", "lblNote3"},
-       {"页脚一", "页脚二", "页脚三"}, 10, 39, {&edNote1, &edNote2, &edNote3},
-       {"edNote1", "edNote2", "edNote3"}, &chkNoteEPPrint, "chkNoteEPPrint", "每页打印页脚", 15},
-      {&grpSignIn, "grpSignIn", "签核", 256, &lblSignInID, "lblSignInID", &edSignInID,
-       "edSignInID", "[F2]签核信息查询", &btnSignIn, "btnSignIn", "签核信息查询",
-       {&lblSignIn1, &lblSignIn2, &lblSignIn3}, {"lblSignIn1", "lblSignIn2", "lblSignIn3"},
-       {"签核一", "签核二", "签核三"}, 9, 38, {&edSignIn1, &edSignIn2, &edSignIn3},
-       {"edSignIn1", "edSignIn2", "edSignIn3"}, &chkSignInEPPrint, "chkSignInEPPrint",
-       "每页打印签核", 16},
+      {&grpNote,
+       "grpNote",
+       "页脚",
+       152,
+       &lblNoteID,
+       "lblNoteID",
+       &edNoteID,
+       "edNoteID",
+       "[F2]页脚信息查询",
+       &btnNote,
+       "btnNote",
+       "页脚信息查询",
+       {&lblNote1, &lblNote2, &lblNote3},
+       {"lblNote1", "lblNote2", "lblNote3"},
+       {"页脚一", "页脚二", "页脚三"},
+       10,
+       39,
+       {&edNote1, &edNote2, &edNote3},
+       {"edNote1", "edNote2", "edNote3"},
+       &chkNoteEPPrint,
+       "chkNoteEPPrint",
+       "每页打印页脚",
+       15},
+      {&grpSignIn,
+       "grpSignIn",
+       "签核",
+       256,
+       &lblSignInID,
+       "lblSignInID",
+       &edSignInID,
+       "edSignInID",
+       "[F2]签核信息查询",
+       &btnSignIn,
+       "btnSignIn",
+       "签核信息查询",
+       {&lblSignIn1, &lblSignIn2, &lblSignIn3},
+       {"lblSignIn1", "lblSignIn2", "lblSignIn3"},
+       {"签核一", "签核二", "签核三"},
+       9,
+       38,
+       {&edSignIn1, &edSignIn2, &edSignIn3},
+       {"edSignIn1", "edSignIn2", "edSignIn3"},
+       &chkSignInEPPrint,
+       "chkSignInEPPrint",
+       "每页打印签核",
+       16},
   };
   for (const TGroupSpec& spec : groups) {
     qv::TGroupBox* group = Place<qv::TGroupBox>(this, tsOption2, spec.name, 8, spec.top);
@@ -182,8 +217,8 @@ void TfrmBaseRpt::CreateSystemPageControls() {
     *spec.button = button;
 
     for (int i = 0; i < 3; ++i) {
-      TDBLabel* label =
-          Place<TDBLabel>(this, group, spec.label_names[i], spec.label_left, spec.label_top + 20 * i);
+      TDBLabel* label = Place<TDBLabel>(this, group, spec.label_names[i], spec.label_left,
+                                        spec.label_top + 20 * i);
       label->SetCaption(spec.label_captions[i]);
       qv::TEdit* line = Place<qv::TEdit>(this, group, spec.line_names[i], 53, 34 + 20 * i);
       line->SetWidth(365);
@@ -305,8 +340,13 @@ void TfrmBaseRpt::ArrangeSystemPage() {
   };
   const TGroupLayout layouts[] = {
       {NoteGroup(kFooter), lblNoteID, {lblNote1, lblNote2, lblNote3}, 10, 39, chkNoteEPPrint, 15},
-      {NoteGroup(kSignOff), lblSignInID, {lblSignIn1, lblSignIn2, lblSignIn3}, 9, 38,
-       chkSignInEPPrint, 16},
+      {NoteGroup(kSignOff),
+       lblSignInID,
+       {lblSignIn1, lblSignIn2, lblSignIn3},
+       9,
+       38,
+       chkSignInEPPrint,
+       16},
   };
   for (const TGroupLayout& layout : layouts) {
     layout.group.Code->SetBounds(53, 12, 65, layout.group.Code->Height());
@@ -436,8 +476,8 @@ bool TfrmBaseRpt::CollectConditionValues(qv::Variant& values, int32_t count) {
     };
     values[last - 3] = group_value(chkSignInEPPrint, NoteGroup(kSignOff));
     values[last - 2] = group_value(chkNoteEPPrint, NoteGroup(kFooter));
-    values[last - 1] = qv::VarArrayOf({qv::Variant(int32_t{cboDateType->ItemIndex() + 1}),
-                                       qv::Variant(cboDateType->Text())});
+    values[last - 1] = qv::VarArrayOf(
+        {qv::Variant(int32_t{cboDateType->ItemIndex() + 1}), qv::Variant(cboDateType->Text())});
   } catch (const std::exception&) {
     return false;
   }
@@ -517,8 +557,7 @@ bool TfrmBaseRpt::CheckNoteCode(const std::string& kind, std::string code) {
     found = false;
   }
   if (found) return true;
-  ShowMessageByID("W", "000004", {},
-                  {GetMessageText("R", kind == kFooter ? "100235" : "100236")});
+  ShowMessageByID("W", "000004", {}, {GetMessageText("R", kind == kFooter ? "100235" : "100236")});
   return false;
 }
 
@@ -578,9 +617,9 @@ void TfrmBaseRpt::btnQueryClick(qv::TObject*) {
   // A report that was not produced is a failure, whether the server module
   // raised or only answered so.
   if (!sent) {
-    const std::string text = GetLangText("TfrmBaseRpt", "sFailedReason", false,
-                                         "产生报表失败! 原因: ") +
-                             "\r" + ErrorTexts;
+    const std::string text =
+        GetLangText("TfrmBaseRpt", "sFailedReason", false, "产生报表失败! 原因: ") + "\r" +
+        ErrorTexts;
     ShowDialog(ToUIText(qv::Variant(text)).AsString(), qv::mtError, {qv::mbOK});
     btnQuery->SetEnabled(true);
     return;
