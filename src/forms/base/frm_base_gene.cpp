@@ -963,7 +963,16 @@ void TfrmBaseGene::ShowMessageCode(const std::string& code) {
     return;
   }
   ErrorCodes += code + "; ";
+  ShowCodePieces(code, nullptr);
+}
 
+void TfrmBaseGene::ShowMessageCode(const std::string& code, const std::string& text) {
+  if (CancelIsActive()) return;
+  ErrorCodes += code + ";" + text + "; ";
+  ShowCodePieces(code, &text);
+}
+
+void TfrmBaseGene::ShowCodePieces(const std::string& code, const std::string* last_argument) {
   std::string rest = code;
   const std::string type = TakePiece(rest);
   std::string id = TakePiece(rest);
@@ -972,6 +981,10 @@ void TfrmBaseGene::ShowMessageCode(const std::string& code) {
   while (!rest.empty()) {
     if (count == kMaxArguments) throw TooManyArguments("Message code " + code);
     args[count++] = TakePiece(rest);
+  }
+  if (last_argument != nullptr) {
+    if (count == kMaxArguments) throw TooManyArguments("Message code " + code);
+    args[count] = *last_argument;
   }
 
   const bool show = qv::StrToIntDef(id, 0) > 0;

@@ -190,6 +190,10 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   // person is leaving). More than ten arguments raise
   // qv::EVariantBadIndexError once the code is recorded.
   void ShowMessageCode(const std::string& code) override;
+  // The same for Code followed by ";" and a text the code does not control
+  // (a server reply, an error description, message texts): the text is
+  // recorded as it is and is one argument, whatever ";" it holds.
+  void ShowMessageCode(const std::string& code, const std::string& text);
   // Records a free error text (trimmed) as the code "E;-1" without showing
   // it; an empty text clears the record. Nothing happens while btnCancel is
   // the active control.
@@ -337,6 +341,9 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
  private:
   bool CancelIsActive() const;
   void AddErrorText(const std::string& text);
+  // Formats, records and shows a code already added to ErrorCodes; a
+  // last_argument follows the code's own arguments as one more.
+  void ShowCodePieces(const std::string& code, const std::string* last_argument);
 
   // Caption: WindowTitle, the basic-edition mark for product 5, SysTitle in brackets.
   void ShowTitleInCaption();

@@ -308,7 +308,6 @@ bool TfrmBaseGene::CollectEnvironment(qv::Variant& env, int32_t) {
 }
 
 bool TfrmBaseGene::CollectConditionLabels(qv::Variant& labels, int32_t count) {
-  std::string code;
   bool result = true;
   try {
     CollectMark = true;
@@ -317,10 +316,12 @@ bool TfrmBaseGene::CollectConditionLabels(qv::Variant& labels, int32_t count) {
     labels[count + BaseConditionCount] =
         qv::VarArrayOf({qv::Variant(GetStrPropByName(label, "Caption")), "edPrintDate"});
   } catch (const std::exception&) {
-    code = "E;000030;" + GetMessageText("I", "000011");
     result = false;
   }
-  ShowMessageCode(code);
+  if (result)
+    ShowMessageCode("");
+  else
+    ShowMessageCode("E;000030", GetMessageText("I", "000011"));
   return result;
 }
 
@@ -782,15 +783,18 @@ bool TfrmBaseGene::LookupValue(const std::string& table, const std::string& key,
   if (!IsBlank(args)) result = LookupRow(table, key, index == -2, row, args);
   if (!result) {
     const std::string type = qv::UpperCase(message_type);
-    if (type == "E") code = "E;000001;" + GetMessageText("I", "000008");
-    if (type == "W") code = "W;000004;" + GetMessageText("I", "000008");
+    if (type == "E") code = "E;000001";
+    if (type == "W") code = "W;000004";
   } else if (!IsBlank(row)) {
     const bool inside = row.IsArray() && qv::VarArrayDimCount(row) == 1 &&
                         index >= qv::VarArrayLowBound(row, 1) &&
                         index <= qv::VarArrayHighBound(row, 1);
     value = inside ? row[index] : row;
   }
-  ShowMessageCode(code);
+  if (code.empty())
+    ShowMessageCode("");
+  else
+    ShowMessageCode(code, GetMessageText("I", "000008"));
   return result;
 }
 

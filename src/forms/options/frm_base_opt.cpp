@@ -445,7 +445,7 @@ bool TfrmBaseOpt::CollectGenerationTime(qv::Variant& env) {
   }
   if (ok) return true;
   env[kEnvGenerationMode] = qv::Variant(0);
-  ShowMessageCode("E;000005;" + GetMessageText("I", "000009") + GetMessageText("I", "000010"));
+  ShowMessageCode("E;000005", GetMessageText("I", "000009") + GetMessageText("I", "000010"));
   return false;
 }
 
@@ -549,10 +549,18 @@ void TfrmBaseOpt::btnOkClick(qv::TObject* sender) {
     reply = "ERROR";
   }
   if (qv::UpperCase(reply) == "ERROR") {
-    ShowMessageCode("E;000013;" + qv::VarToStr(qv::OleCall(AppServer, "ErrorDescript", {})));
+    // The person must learn that nothing was submitted, also when the
+    // server cannot say why.
+    std::string description;
+    try {
+      description = qv::VarToStr(qv::OleCall(AppServer, "ErrorDescript", {}));
+    } catch (const std::exception& e) {
+      description = e.what();
+    }
+    ShowMessageCode("E;000013", description);
     return;
   }
-  ShowMessageCode((AnnounceResult ? "I;000004;" : "I;-000004;") + reply);
+  ShowMessageCode(AnnounceResult ? "I;000004" : "I;-000004", reply);
   ResultCode = 1;
   ResultData = qv::Variant(reply);
   if (CloseAfterSubmit) Close();

@@ -221,6 +221,47 @@ TEST_F(JobWindowTest, ARequestThatRaisesIsAFailure) {
   EXPECT_EQ(window->ErrorCodes, "E;000013;disk full; ");
 }
 
+// Replies and descriptions are the server's texts: however many ";" they
+// hold, they reach the person whole as the one argument of the message.
+TEST_F(JobWindowTest, ServerTextsWithSemicolonsAreShownWhole) {
+  const std::string many = "J1;2;3;4;5;6;7;8;9;10;11;12";
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::string description;
+    bool description_raises;
+    int result_code;
+    std::string code;
+    std::string shown;
+  } const cases[] = {
+      {"reply", many, "", false, 1, "I;000004;" + many, "作业已提交, 作业编号: " + many},
+      {"description", "ERROR", many, false, 0, "E;000013;" + many, "作业提交失败! " + many},
+      {"no description", "ERROR", "", true, 0, "E;000013;no description either",
+       "作业提交失败! no description either"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = NewWindow();
+    auto server = std::make_shared<TScriptedServer>(std::vector<std::string>{c.reply});
+    server->Description = c.description;
+    server->DescriptionRaises = c.description_raises;
+    window->AppServer = qv::Variant(std::shared_ptr<qv::IDispatch>(server));
+    window->CloseAfterSubmit = false;
+    window->edCode->SetText("A01");
+    answers_->Seen.clear();
+
+    EXPECT_NO_THROW(window->btnOk->Click());
+
+    EXPECT_EQ(window->ResultCode, c.result_code);
+    if (c.result_code == 1) {
+      EXPECT_EQ(window->ResultData.AsString(), many);
+    }
+    EXPECT_EQ(window->ErrorCodes, c.code + "; ");
+    ASSERT_EQ(answers_->Seen.size(), 1u);
+    EXPECT_EQ(answers_->Seen[0].Text, c.shown);
+  }
+}
+
 TEST_F(JobWindowTest, WithoutAnnouncementTheJobNumberIsRecordedNotShown) {
   auto window = NewWindow();
   auto server = std::make_shared<TScriptedServer>(std::vector<std::string>{"J7"});

@@ -43,7 +43,10 @@ TScriptedServer::TScriptedServer(std::vector<std::string> replies)
     replies_.erase(replies_.begin());
     return qv::Variant(reply);
   });
-  RegisterMethod("ErrorDescript", 0, [](Args&) { return qv::Variant("disk full"); });
+  RegisterMethod("ErrorDescript", 0, [this](Args&) -> qv::Variant {
+    if (DescriptionRaises) throw qv::EOleError("no description either");
+    return qv::Variant(Description);
+  });
 }
 
 }  // namespace ravlet::testing

@@ -6,7 +6,8 @@
 //
 // TScriptedServer: a report server whose Request answers the next text of
 // its script (a raised error once the script is empty) and keeps every
-// request it was given; ErrorDescript answers "disk full".
+// request it was given; ErrorDescript answers Description ("disk full"), or
+// raises while DescriptionRaises.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ class TScriptedServer : public qv::TAutoObject {
   explicit TScriptedServer(std::vector<std::string> replies);
 
   std::vector<qv::Variant> Requests;
+  std::string Description = "disk full";
+  bool DescriptionRaises = false;
 
  private:
   std::vector<std::string> replies_;
