@@ -16,7 +16,10 @@
 
 namespace ravlet::host::test {
 
-HostProcess::HostProcess(const std::vector<std::string>& args) {
+HostProcess::HostProcess(const std::vector<std::string>& args)
+    : HostProcess(RAVLET_HOST_PROGRAM, args) {}
+
+HostProcess::HostProcess(const std::string& program, const std::vector<std::string>& args) {
   std::string pattern = qv::GetTempFolder() + "ravlet-host-errors-XXXXXX";
   const int errors = mkstemp(pattern.data());
   if (errors < 0) throw std::runtime_error("mkstemp failed");
@@ -24,7 +27,7 @@ HostProcess::HostProcess(const std::vector<std::string>& args) {
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv_text = {RAVLET_HOST_PROGRAM};
+  std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
@@ -99,11 +102,15 @@ JsonValue HostProcess::Send(const JsonValue& command) {
   return Read();
 }
 
-int HostProcess::Finish(std::chrono::milliseconds limit) {
+void HostProcess::CloseInput() {
   if (in_ >= 0) {
     close(in_);
     in_ = -1;
   }
+}
+
+int HostProcess::Finish(std::chrono::milliseconds limit) {
+  CloseInput();
   if (pid_ <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;

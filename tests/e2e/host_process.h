@@ -18,6 +18,8 @@ class HostProcess {
   // Starts the program with these arguments; its standard error goes to a
   // file that Errors() reads.
   explicit HostProcess(const std::vector<std::string>& args);
+  // Starts another program (a loader running the host, for instance).
+  HostProcess(const std::string& program, const std::vector<std::string>& args);
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
@@ -28,6 +30,8 @@ class HostProcess {
   JsonValue Read(std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Writes the command and reads one line.
   JsonValue Send(const JsonValue& command);
+  // Ends the program's standard input, as a driver that goes away does.
+  void CloseInput();
   // Closes standard input and waits for the exit status (killing the
   // program when it does not end in time); -1 when it did not exit normally.
   int Finish(std::chrono::milliseconds limit = std::chrono::seconds(30));

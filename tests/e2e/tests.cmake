@@ -1,9 +1,12 @@
 # The end-to-end tests run the ravlet-host program and talk to its driver;
 # they read its replies with the program's own JSON reader and put requests
 # into the report server's storage themselves.
-add_dependencies(${name} ravlet-host ravlet-appserver)
+# The direct query downloads the published server module with the download
+# library; the glyph library is left out of private installations.
+add_dependencies(${name} ravlet-host ravlet-appserver RAVLETS_published VOZaziVoza ZeDadA5)
 target_link_libraries(${name} PRIVATE ravlet_host_json ReportCounterS PellamWorkCenter standin_common)
 target_compile_definitions(${name} PRIVATE
   RAVLET_HOST_PROGRAM="$<TARGET_FILE:ravlet-host>"
   RAVLET_APPSERVER_PROGRAM="$<TARGET_FILE:ravlet-appserver>"
-  RAVLET_REGISTRY_FILE="${CMAKE_SOURCE_DIR}/outside/registry/ravlet.reg")
+  RAVLET_REGISTRY_FILE="${CMAKE_SOURCE_DIR}/outside/registry/ravlet.reg"
+  RAVLET_PUBLISHED_ROOT="${CMAKE_BINARY_DIR}/bin/published")
