@@ -88,6 +88,19 @@ std::string HelpNumber(const std::string& program_code) {
   return number + program_code.substr(program_code.size() - 2) + "0000";
 }
 
+// The control among the container's children, at any depth, that is
+// `candidate`; null when none is. The candidate is only compared, never used.
+qv::TControl* HeldControl(const qv::TWinControl& container, const qv::TControl* candidate) {
+  if (candidate == nullptr) return nullptr;
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    qv::TControl* child = container.Controls(i);
+    if (child == candidate) return child;
+    if (const auto* windowed = dynamic_cast<const qv::TWinControl*>(child))
+      if (qv::TControl* held = HeldControl(*windowed, candidate)) return held;
+  }
+  return nullptr;
+}
+
 template <typename T>
 T* Place(qv::TComponent* owner, qv::TWinControl* parent, const char* name) {
   T* control = qv::Create<T>(owner);
@@ -937,7 +950,9 @@ void TfrmBaseGene::RepaintHostWindow() {
 }
 
 void TfrmBaseGene::WMOpenLookup(qv::TMessage& message) {
-  DoF2Lookup(qv::VK_F2, LookupControlOf(message));
+  // The message names its control by address: only a control of this
+  // window is taken, anything else is no control at all.
+  DoF2Lookup(qv::VK_F2, HeldControl(*this, LookupControlOf(message)));
 }
 
 void TfrmBaseGene::btnOkClick(qv::TObject*) {}

@@ -206,6 +206,21 @@ TEST_F(ShownWindowTest, TheLookupButtonAsksTheWindowForTheDatePicker) {
   EXPECT_TRUE(window_->edPrintDate->Focused()) << "the control asked for gets the focus";
 }
 
+TEST_F(ShownWindowTest, ALookupRequestForNoControlOfTheWindowDoesNothing) {
+  window_->pgOption->SetActivePage(window_->tsOption2);
+  window_->edPrintDate->SetText("2024/01/31");
+  auto* stranger = qv::Create<qv::TMaskEdit>(host_.get());
+  stranger->SetParent(host_.get());
+  const qv::LPARAM values[] = {0, reinterpret_cast<qv::LPARAM>(stranger), 0x10};
+  for (const qv::LPARAM value : values) {
+    SCOPED_TRACE(value);
+    qv::OleCall(window_->WorkCenter, "QueueDateAnswer", {qv::Variant("20231224")});
+    window_->Perform(WM_OPENLOOKUP, 0, value);
+    EXPECT_EQ(window_->edPrintDate->Text(), "2024/01/31");
+    EXPECT_EQ(stranger->Text(), "");
+  }
+}
+
 TEST_F(ShownWindowTest, CtrlAltVShowsTheModuleFilesProperties) {
   window_->edNote->SetFocus();
   Key('V', {qv::ssCtrl, qv::ssAlt, qv::ssShift});
