@@ -465,7 +465,11 @@ void TfrmBaseOpt::DoF2Lookup(qv::Word key, qv::TControl* control) {
   if (control == nullptr) return;
   if (control != edDate && control->Name() != "meStartDate" && control->Name() != "meEndDate")
     return;
-  if (auto* edit = dynamic_cast<qv::TCustomEdit*>(control)) edit->SetText(DatePicker(edit->Text()));
+  // Without a lookup service the picker gives nothing: the date stays.
+  if (auto* edit = dynamic_cast<qv::TCustomEdit*>(control)) {
+    const std::string picked = DatePicker(edit->Text());
+    if (!picked.empty()) edit->SetText(picked);
+  }
 }
 
 std::string TfrmBaseOpt::ComputerName() const {

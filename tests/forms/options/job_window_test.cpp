@@ -407,8 +407,12 @@ TEST_F(JobWindowTest, F2OnTheGivenDateOpensTheDatePicker) {
   window->DoF2Lookup(qv::VK_F2, window->edDate);
   EXPECT_EQ(window->edDate->Text(), "2024/03/05");
 
-  // A closed picker keeps the date.
+  // A closed picker keeps the date, and so does a window without a lookup
+  // service.
   qv::OleCall(window->WorkCenter, "QueueDateAnswer", {qv::Variant("")});
+  window->DoF2Lookup(qv::VK_F2, window->edDate);
+  EXPECT_EQ(window->edDate->Text(), "2024/03/05");
+  window->F2Service = qv::Variant();
   window->DoF2Lookup(qv::VK_F2, window->edDate);
   EXPECT_EQ(window->edDate->Text(), "2024/03/05");
 }
