@@ -165,7 +165,10 @@ bool TDriver::Serve(qv::TInputEvent* event, qv::Variant* answer) {
   while (!finished_) {
     std::string line;
     if (!std::getline(in_, line)) {
+      // The end of the input ends the run as "quit" does, a modal window
+      // included.
       finished_ = true;
+      qv::Application->Terminate();
       break;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();

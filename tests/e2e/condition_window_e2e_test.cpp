@@ -528,10 +528,13 @@ TEST_F(NoGlyphLibraryEndToEnd, TheHostEndsCleanlyWhileAStartUpErrorDialogIsOpen)
     const char* params;
     int answers;  // dialogs answered before the end
     bool quit;    // else standard input just ends
+    bool opens;
   } const cases[] = {
-      {R"(["DS","DEMO","DEMO",0,"x"])", 0, true},  {R"(["DS","DEMO","DEMO",0,"x"])", 3, true},
-      {R"(["DS","DEMO","DEMO",0,"x"])", 0, false}, {R"(["DS","DEMO","DEMO",0,"x"])", 3, false},
-      {R"(["DS","DEMO","DEMO"])", 0, true},
+      {R"(["DS","DEMO","DEMO",0,"x"])", 0, true, true},
+      {R"(["DS","DEMO","DEMO",0,"x"])", 3, true, true},
+      {R"(["DS","DEMO","DEMO",0,"x"])", 0, false, true},
+      {R"(["DS","DEMO","DEMO",0,"x"])", 3, false, true},
+      {R"(["DS","DEMO","DEMO"])", 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.params) + " answers " + std::to_string(c.answers) +
@@ -547,11 +550,19 @@ TEST_F(NoGlyphLibraryEndToEnd, TheHostEndsCleanlyWhileAStartUpErrorDialogIsOpen)
       EXPECT_TRUE(Ok(host->Send(Command("quit"))));
     else
       host->CloseInput();
-    // The outcome line still comes, then the program ends normally.
+    // The dialogs still open end as cancelled: the window is built to the
+    // end, closed again, and the start reports how it went in the outcome line.
     JsonValue last = host->Read();
     while (last.Find("outcome") == nullptr) last = host->Read();
     EXPECT_EQ(Member(Member(last, "outcome"), "ResultCode").AsInteger(), 0);
+    ASSERT_NE(last.Find("finished"), nullptr) << WriteJson(last);
+    const JsonValue& start = Member(last, "finished").Items().at(0);
+    EXPECT_EQ(Member(start, "cmd").AsString(), "start");
+    EXPECT_EQ(Member(start, "result").AsInteger(), c.opens ? 0 : -1);
     EXPECT_EQ(host->Finish(), 0) << host->Errors();
+    const std::string errors = host->Errors();
+    EXPECT_NE(errors.find(R"({"event":256,"name":"meCreated"})"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(R"({"event":304,"name":"meDestroyed"})"), std::string::npos) << errors;
   }
 }
 

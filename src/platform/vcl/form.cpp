@@ -150,7 +150,9 @@ TModalResult TCustomForm::ShowModal() {
         CloseModal();
         if (modal_result_ != mrNone || Application->Terminated()) break;
       }
-      if (!Application->HandleMessage())
+      // Input that ends with the application's termination ends the run with
+      // Cancel above; input that just runs out leaves the window unanswered.
+      if (!Application->HandleMessage() && !Application->Terminated())
         throw EInputError("No input is left for the modal window " + Name() + " (" + ClassName() +
                           ")");
     }
