@@ -3,12 +3,7 @@
 // footer and sign-off codes, timing, submissions and the direct query, with
 // the jobs checked where the application server stored them.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
