@@ -620,6 +620,9 @@ TListView::TListView(TComponent* owner)
     : TWinControl(owner),
       items_(std::make_unique<TListItems>(this)),
       columns_(std::make_unique<TListColumns>(this)) {
+  // A list view shows no text of its own: naming it does not give it one,
+  // so a lookup started from it begins with an empty text.
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
   SetBounds(0, 0, 250, 150);
   SetTabStop(true);
   SetColor(clWindow);

@@ -49,6 +49,12 @@ class ListViewTest : public Controls2Test {
   TListView* lv;
 };
 
+TEST_F(ListViewTest, NamingAListViewGivesItNoText) {
+  EXPECT_EQ(lv->Text(), "");
+  lv->SetName("ListBox");
+  EXPECT_EQ(lv->Text(), "");
+}
+
 // Insertions and deletions at every kind of position, checked against a
 // plain vector: positions, Index and access by index must agree as blocks
 // split and merge.
