@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <link.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -495,6 +497,20 @@ class NoGlyphLibraryEndToEnd : public ConditionWindowEndToEnd {
     }
     loader_args_ = {"--library-path", install_, "--inhibit-rpath", ignored_paths,
                     install_ + "ravlet-host"};
+    // In a sanitizer build the loader's own bookkeeping of the library that
+    // cannot be found counts as a leak of the host; it is not ours.
+    const char* options = getenv("LSAN_OPTIONS");
+    if (options != nullptr) saved_lsan_options_ = options;
+    const std::string suppressions = install_ + "lsan.supp";
+    std::ofstream(suppressions) << "leak:_dl_map_object_deps\n";
+    setenv("LSAN_OPTIONS",
+           (saved_lsan_options_.value_or("") + ":suppressions=" + suppressions).c_str(), 1);
+  }
+  ~NoGlyphLibraryEndToEnd() override {
+    if (saved_lsan_options_)
+      setenv("LSAN_OPTIONS", saved_lsan_options_->c_str(), 1);
+    else
+      unsetenv("LSAN_OPTIONS");
   }
 
   std::unique_ptr<HostProcess> StartHost(const std::string& start_params) {
@@ -507,6 +523,7 @@ class NoGlyphLibraryEndToEnd : public ConditionWindowEndToEnd {
 
   std::string install_;
   std::vector<std::string> loader_args_;
+  std::optional<std::string> saved_lsan_options_;
 };
 
 TEST_F(NoGlyphLibraryEndToEnd, EveryGlyphButtonReportsItAndTheWindowStillOpens) {
