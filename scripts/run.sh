@@ -42,7 +42,7 @@ while (($#)); do
 done
 
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DRAVLET_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target ravlet-host ravlet-appserver
 
 export RAVLET_DATA_DIR=${RAVLET_DATA_DIR:-$build/run-data}
