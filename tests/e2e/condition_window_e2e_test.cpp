@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/app_server_process.h"
+#include "e2e/driver_replies.h"
 #include "e2e/host_process.h"
 #include "outside/standin_env.h"
 #include "platform/system/clock.h"
@@ -30,37 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTooFewParams = "启动参数不足, 程序无法启动!";
 constexpr const char* kNoServer = "无法连接应用服务器, 程序无法启动!";
-
-JsonValue Command(const char* name, std::vector<JsonValue::Member> members = {}) {
-  JsonValue command = JsonValue::Object(std::move(members));
-  command.Set("cmd", name);
-  return command;
-}
-
-const JsonValue& Member(const JsonValue& reply, const char* name) {
-  const JsonValue* member = reply.Find(name);
-  if (member == nullptr)
-    throw std::runtime_error(std::string("no \"") + name + "\" in " + WriteJson(reply));
-  return *member;
-}
-
-bool Ok(const JsonValue& reply) {
-  return Member(reply, "ok").AsBool();
-}
-
-// The text of the modal window the reply says waits, or "" when none.
-std::string WaitingText(const JsonValue& reply) {
-  const JsonValue* waiting = reply.Find("waiting");
-  if (waiting == nullptr) return {};
-  const JsonValue* modal = waiting->Find("modal");
-  return modal == nullptr ? std::string() : Member(*modal, "text").AsString();
-}
-
-std::vector<int64_t> Codes(const JsonValue& events) {
-  std::vector<int64_t> codes;
-  for (const JsonValue& event : events.Items()) codes.push_back(Member(event, "code").AsInteger());
-  return codes;
-}
 
 std::string ProgramFolder() {
   return fs::path(RAVLET_HOST_PROGRAM).parent_path().string() + "/";

@@ -7,6 +7,7 @@
 
 #include "appserver/report_counter.h"
 #include "appserver/sample_request.h"
+#include "e2e/driver_replies.h"
 #include "e2e/host_process.h"
 #include "json_variant.h"
 #include "outside/standin_env.h"
@@ -16,29 +17,6 @@ namespace {
 
 constexpr const char* kNoWindowClass =
     "QVR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible";
-
-JsonValue Command(const char* name, std::vector<JsonValue::Member> members = {}) {
-  JsonValue command = JsonValue::Object(std::move(members));
-  command.Set("cmd", name);
-  return command;
-}
-
-std::vector<int64_t> Codes(const JsonValue& events) {
-  std::vector<int64_t> codes;
-  for (const JsonValue& event : events.Items()) codes.push_back(event.Find("code")->AsInteger());
-  return codes;
-}
-
-const JsonValue& Member(const JsonValue& reply, const char* name) {
-  const JsonValue* member = reply.Find(name);
-  if (member == nullptr)
-    throw std::runtime_error(std::string("no \"") + name + "\" in " + WriteJson(reply));
-  return *member;
-}
-
-bool Ok(const JsonValue& reply) {
-  return Member(reply, "ok").AsBool();
-}
 
 class HostEndToEnd : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 
 #include "common/sqlite_db.h"
 #include "e2e/app_server_process.h"
+#include "e2e/driver_replies.h"
 #include "e2e/host_process.h"
 #include "outside/standin_env.h"
 #include "platform/system/clock.h"
@@ -24,31 +25,6 @@
 
 namespace ravlet::host::test {
 namespace {
-
-JsonValue Command(const char* name, std::vector<JsonValue::Member> members = {}) {
-  JsonValue command = JsonValue::Object(std::move(members));
-  command.Set("cmd", name);
-  return command;
-}
-
-const JsonValue& Member(const JsonValue& reply, const char* name) {
-  const JsonValue* member = reply.Find(name);
-  if (member == nullptr)
-    throw std::runtime_error(std::string("no \"") + name + "\" in " + WriteJson(reply));
-  return *member;
-}
-
-bool Ok(const JsonValue& reply) {
-  return Member(reply, "ok").AsBool();
-}
-
-// The text of the modal window the reply says waits, or "" when none.
-std::string WaitingText(const JsonValue& reply) {
-  const JsonValue* waiting = reply.Find("waiting");
-  if (waiting == nullptr) return {};
-  const JsonValue* modal = waiting->Find("modal");
-  return modal == nullptr ? std::string() : Member(*modal, "text").AsString();
-}
 
 class RavletEndToEnd : public ::testing::Test {
  protected:
