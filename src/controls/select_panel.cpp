@@ -418,12 +418,14 @@ void TSelectPanel::SetCanOpenWin(bool value) {
 // --- words, hints and the check box caption --------------------------------------
 
 void TSelectPanel::SetWords(qv::TStringList& list, qv::TLabel* label, const qv::TStrings& words) {
+  // Taken first: the given list may be this panel's own.
+  const std::vector<std::string> given = words.ToVector();
   {
     FlagGuard guard(setting_words_);
     list.Clear();
-    if (words.Count() == 0) return;
-    list.Add(words[0]);
-    if (words.Count() >= 2) list.Add(words[1]);
+    if (given.empty()) return;
+    list.Add(given[0]);
+    if (given.size() >= 2) list.Add(given[1]);
     label->SetCaption(list.Count() >= 2 && style_ == sp_UserChoice ? list[1] : list[0]);
   }
   Arrange();

@@ -474,6 +474,11 @@ TEST_F(SelectPanelTest, WordListsKeepTwoEntriesAndShowThemByArrangement) {
   EXPECT_EQ(panel->lblBegin()->Caption(), "起始");
   EXPECT_EQ(BoundsText(panel->edBegin()), "edBegin 30,8 141x24");
 
+  // A panel's own list given back keeps its words.
+  panel->SetFinalWords(*panel->FinalWords());
+  EXPECT_EQ(panel->FinalWords()->CommaText(), "止,止");
+  EXPECT_EQ(panel->lblFinal()->Caption(), "止");
+
   words.Clear();
   words.Add("单");
   panel->SetBeginWords(words);
