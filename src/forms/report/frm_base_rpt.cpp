@@ -109,12 +109,12 @@ void TfrmBaseRpt::CreateSystemPageControls() {
   const TOutputBox boxes[] = {{&chkView, "chkView", 13, "生成报表", "生成报表档"},
                               {&chkHTML, "chkHTML", 28, "可供网页浏览", "直接生成HTML"},
                               {&chkDirectPrint, "chkDirectPrint", 43, "直接打印", ""}};
-  for (const TOutputBox& spec : boxes) {
-    TBitCheckBox* box = Place<TBitCheckBox>(this, grpGenType, spec.name, 8, spec.top);
-    box->SetCaption(spec.caption);
-    box->SetHint(spec.hint);
+  for (const TOutputBox& entry : boxes) {
+    TBitCheckBox* box = Place<TBitCheckBox>(this, grpGenType, entry.name, 8, entry.top);
+    box->SetCaption(entry.caption);
+    box->SetHint(entry.hint);
     box->OnClick = qv::TNotifyEvent(this, &TfrmBaseRpt::chkViewClick);
-    *spec.box = box;
+    *entry.box = box;
   }
   chkView->SetChecked(true);
   chkDirectPrint->SetEnabled(false);
@@ -192,46 +192,46 @@ void TfrmBaseRpt::CreateSystemPageControls() {
        "每页打印签核",
        16},
   };
-  for (const TGroupSpec& spec : groups) {
-    qv::TGroupBox* group = Place<qv::TGroupBox>(this, tsOption2, spec.name, 8, spec.top);
-    group->SetBounds(8, spec.top, 420, 99);
-    group->SetCaption(spec.caption);
-    *spec.group = group;
+  for (const TGroupSpec& entry : groups) {
+    qv::TGroupBox* group = Place<qv::TGroupBox>(this, tsOption2, entry.name, 8, entry.top);
+    group->SetBounds(8, entry.top, 420, 99);
+    group->SetCaption(entry.caption);
+    *entry.group = group;
 
-    TDBLabel* code_label = Place<TDBLabel>(this, group, spec.code_label_name, 22, 16);
+    TDBLabel* code_label = Place<TDBLabel>(this, group, entry.code_label_name, 22, 16);
     code_label->SetCaption("编号");
-    qv::TEdit* code = Place<qv::TEdit>(this, group, spec.code_name, 53, 12);
+    qv::TEdit* code = Place<qv::TEdit>(this, group, entry.code_name, 53, 12);
     code->SetWidth(65);
     code->SetMaxLength(6);
-    code->SetHint(spec.code_hint);
+    code->SetHint(entry.code_hint);
     code->OnEnter = qv::TNotifyEvent(this, &TfrmBaseRpt::edNoteIDEnter);
     Attach(code_label, code);
-    *spec.code_label = code_label;
-    *spec.code = code;
+    *entry.code_label = code_label;
+    *entry.code = code;
 
-    TF2Button* button = Place<TF2Button>(this, group, spec.button_name, 120, 12);
+    TF2Button* button = Place<TF2Button>(this, group, entry.button_name, 120, 12);
     button->SetGlyphIndex(kLookupGlyph);
     button->SetFlat(true);
-    button->SetHint(spec.button_hint);
+    button->SetHint(entry.button_hint);
     button->SetF2Control(code);
-    *spec.button = button;
+    *entry.button = button;
 
     for (int i = 0; i < 3; ++i) {
-      TDBLabel* label = Place<TDBLabel>(this, group, spec.label_names[i], spec.label_left,
-                                        spec.label_top + 20 * i);
-      label->SetCaption(spec.label_captions[i]);
-      qv::TEdit* line = Place<qv::TEdit>(this, group, spec.line_names[i], 53, 34 + 20 * i);
+      TDBLabel* label = Place<TDBLabel>(this, group, entry.label_names[i], entry.label_left,
+                                        entry.label_top + 20 * i);
+      label->SetCaption(entry.label_captions[i]);
+      qv::TEdit* line = Place<qv::TEdit>(this, group, entry.line_names[i], 53, 34 + 20 * i);
       line->SetWidth(365);
       line->SetMaxLength(255);
       Attach(label, line);
-      *spec.labels[i] = label;
-      *spec.lines[i] = line;
+      *entry.labels[i] = label;
+      *entry.lines[i] = line;
     }
 
     TBitCheckBox* every_page =
-        Place<TBitCheckBox>(this, group, spec.every_page_name, 148, spec.every_page_top);
-    every_page->SetCaption(spec.every_page_caption);
-    *spec.every_page = every_page;
+        Place<TBitCheckBox>(this, group, entry.every_page_name, 148, entry.every_page_top);
+    every_page->SetCaption(entry.every_page_caption);
+    *entry.every_page = every_page;
   }
   chkNoteEPPrint->SetWidth(261);
   edNoteID->OnExit = qv::TNotifyEvent(this, &TfrmBaseRpt::edNoteIDExit);
@@ -251,17 +251,17 @@ void TfrmBaseRpt::CreatePanelButtons() {
       {&btnWebDesign, "btnWebDesign", "web报表", &TfrmBaseRpt::btnWebDesignClick},
   };
   const int top = btnOk != nullptr ? btnOk->Top() : 9;
-  for (const TButtonSpec& spec : buttons) {
-    qv::TBitBtn* button = Place<qv::TBitBtn>(this, Panel1, spec.name, 0, top);
+  for (const TButtonSpec& entry : buttons) {
+    qv::TBitBtn* button = Place<qv::TBitBtn>(this, Panel1, entry.name, 0, top);
     button->SetBounds(0, top, 75, 25);
-    button->SetCaption(spec.caption);
-    button->SetHint(spec.caption);
+    button->SetCaption(entry.caption);
+    button->SetHint(entry.caption);
     button->SetShowHint(true);
     button->SetParentFont(false);
     button->Font()->SetName("宋体");
     button->Font()->SetHeight(-13);
-    button->OnClick = qv::TNotifyEvent(this, spec.handler);
-    *spec.button = button;
+    button->OnClick = qv::TNotifyEvent(this, entry.handler);
+    *entry.button = button;
   }
   // The two workstation buttons stand left of OK, the web report after the
   // periodic button (FormCreate).
