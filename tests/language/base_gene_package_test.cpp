@@ -158,8 +158,11 @@ TEST_P(BaseGenePackageTest, AnswersEveryMessageKey) {
     if (std::string(language.folder) == "ENG") {
       for (unsigned char ch : text) EXPECT_LT(ch, 0x80) << text;
     } else {
-      std::string big5;
-      EXPECT_TRUE(qv::TryUtf8ToCodePage(text, 950, big5)) << text;
+      // Characters Big5 lacks would come back as substitutes.
+      std::string big5, back;
+      EXPECT_TRUE(qv::TryUtf8ToCodePage(text, 950, big5) &&
+                  qv::TryCodePageToUtf8(big5, 950, back) && back == text)
+          << text;
     }
   }
 }

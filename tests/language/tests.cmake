@@ -14,3 +14,5 @@ target_compile_definitions(${name} PRIVATE RAVLET_LANGUAGE_TEST_DIR="${CMAKE_CUR
 add_dependencies(${name} RavletLanguagePackages)
 target_compile_definitions(${name} PRIVATE RAVLET_PACKAGES_DIR="${CMAKE_SOURCE_DIR}/MultiLanguage"
                                            RAVLET_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+# The job window's glyph buttons take their images from the glyph library.
+add_dependencies(${name} ZeDadA5)

@@ -1,0 +1,182 @@
+// The shipped language package of the job window, applied the way a window
+// applies its packages when shown: every package of the class chain of the
+// module's own window, from the built MultiLanguage folder. The job window's
+// captions, hints and menu texts come out in English or in Traditional
+// characters, and the later report package still has the last word. The
+// packages together leave no designed text in the module's windows, and the
+// report window's message keys are answered.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/ravlet/frm_ravlet.h"
+#include "forms/report/running_win_c.h"
+#include "language/language_controller.h"
+#include "language/language_fixture.h"
+#include "platform/text/code_page.h"
+#include "platform/text/string_utils.h"
+#include "platform/vcl/type_info.h"
+
+namespace ravlet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LanguageInstall;
+
+struct Language {
+  const char* codePage;
+  const char* folder;
+};
+const Language kLanguages[] = {{"437", "ENG"}, {"950", "CHT"}};
+
+struct Text {
+  const char* component;
+  const char* property;
+  const char* eng;
+  const char* cht;
+};
+const Text kTexts[] = {
+    {"grpGenTime", "Caption", "Generation Time", "生成時間"},
+    {"rdoRealTime", "Caption", "Generate now", "即時生成資訊"},
+    {"rdoRealTime", "Hint", "Generate the information at once", "資訊需要立即生成"},
+    {"rdoQueue", "Caption", "Put in the job queue", "放入工作佇列"},
+    {"rdoQueue", "Hint", "Queue the job to run in its turn", "排入工作佇列等候執行"},
+    {"rdoExceptTime", "Caption", "Generate at this time", "在下列時間生成資訊"},
+    {"rdoExceptTime", "Hint", "Generate the report at the time set", "按設定時間生成報表"},
+    {"edDate", "Hint", "[F2] Date picker", "[F2]日期快手"},
+    {"btnDate", "Hint", "Date picker", "日期快手"},
+    {"edHour", "Hint", "Time: hour", "時間: 時"},
+    {"lblHour", "Caption", "h", "時"},
+    {"edMin", "Hint", "Time: minute", "時間: 分"},
+    {"lblMin", "Caption", "m", "分"},
+    {"edSec", "Hint", "Time: second", "時間: 秒"},
+    {"lblSec", "Caption", "s", "秒"},
+    {"chkNotify", "Caption", "Notify when done", "完成後通知"},
+    {"btnNotify", "Hint", "Choose the users to notify", "選擇需要通知的使用者"},
+    {"btnPeriod", "Caption", "Periodic", "週期性"},
+    {"btnPeriod", "Hint", "Periodic job settings", "週期性工作設定"},
+    {"miOKExit", "Caption", "Process and &Close the Job", "處理後直接退出作業(&C)"},
+    {"miOKNoExit", "Caption", "Process and &Keep the Job Open", "處理後並不退出作業(&B)"},
+    // The report window's package comes later in the chain and overrides the
+    // condition window's OK button.
+    {"btnOk", "Caption", "Background", "後台處理"},
+    // The arrow beside OK is no language text.
+    {"btnSpd", "Caption", "▼", "▼"},
+};
+
+class JobWindowPackageTest : public ::testing::TestWithParam<Language> {
+ protected:
+  // An installation whose MultiLanguage folder is the one built next to the
+  // module.
+  void Install(LanguageInstall& install) {
+    fs::copy(fs::path(RAVLET_BIN_DIR) / "MultiLanguage", install.Files().Path("Erp/MultiLanguage"),
+             fs::copy_options::recursive);
+  }
+};
+
+TEST_P(JobWindowPackageTest, TranslatesTheJobWindowsTexts) {
+  const Language& language = GetParam();
+  LanguageInstall install({936, language.codePage, "936"});
+  Install(install);
+  auto window = qv::CreateUnowned<TfrmRavlet>();
+  window->ApplyLanguage(window.get(), true);
+
+  const bool english = std::string(language.folder) == "ENG";
+  for (const Text& text : kTexts) {
+    SCOPED_TRACE(std::string(text.component) + "." + text.property);
+    qv::TComponent* component = window->FindComponent(text.component);
+    ASSERT_NE(component, nullptr);
+    const std::string value = qv::GetStrProp(component, text.property);
+    EXPECT_EQ(value, english ? text.eng : text.cht);
+  }
+}
+
+// Every text a component of the module's window shows, found through its
+// owners, as "path.property" and text.
+void CollectTexts(qv::TComponent* component, const std::string& path,
+                  std::vector<std::pair<std::string, std::string>>& texts) {
+  for (const char* property : {"Caption", "Hint"}) {
+    if (qv::IsPublishedProp(component, property))
+      texts.emplace_back(path + "." + property, qv::GetStrProp(component, property));
+  }
+  for (int i = 0; i < component->ComponentCount(); ++i) {
+    qv::TComponent* child = component->Components(i);
+    CollectTexts(child, path + "." + child->Name(), texts);
+  }
+}
+
+// Whether the text fits the interface language: plain ASCII for English,
+// characters the Big5 code page holds for Traditional Chinese (the designed
+// simplified texts mostly do not).
+bool FitsLanguage(const std::string& text, const Language& language) {
+  if (std::string(language.folder) == "ENG") {
+    for (unsigned char ch : text)
+      if (ch >= 0x80) return false;
+    return true;
+  }
+  // Characters Big5 lacks come back as substitutes.
+  std::string big5, back;
+  return qv::TryUtf8ToCodePage(text, 950, big5) && qv::TryCodePageToUtf8(big5, 950, back) &&
+         back == text;
+}
+
+// The windows whose whole class chain has packages, made bare.
+struct Window {
+  const char* name;
+  qv::TComponentPtr<TQVForm> (*create)();
+};
+const Window kWindows[] = {
+    {"TfrmRavlet", [] { return qv::TComponentPtr<TQVForm>(qv::CreateUnowned<TfrmRavlet>()); }},
+    {"TfrmRunningWinC",
+     [] { return qv::TComponentPtr<TQVForm>(qv::CreateUnowned<TfrmRunningWinC>()); }},
+};
+
+// The packages of a window's class chain leave no designed Chinese caption
+// or hint anywhere in it, down to the parts of its composite controls.
+TEST_P(JobWindowPackageTest, LeaveNoDesignedTextInTheWindows) {
+  const Language& language = GetParam();
+  LanguageInstall install({936, language.codePage, "936"});
+  Install(install);
+  for (const Window& kind : kWindows) {
+    SCOPED_TRACE(kind.name);
+    qv::TComponentPtr<TQVForm> window = kind.create();
+    window->ApplyLanguage(window.get(), true);
+
+    std::vector<std::pair<std::string, std::string>> texts;
+    CollectTexts(window.get(), window->Name(), texts);
+    for (const auto& [where, text] : texts) {
+      if (where.ends_with(".btnSpd.Caption")) continue;  // an arrow, no language text
+      EXPECT_TRUE(FitsLanguage(text, language)) << where << " = " << text;
+    }
+  }
+}
+
+// Message keys the report window looks up in its own package, besides the
+// condition window's (tested with that package).
+const char* const kReportMessageKeys[] = {"sFailedReason", "sFailedRunJobQ", "sFailedOpenRep"};
+
+TEST_P(JobWindowPackageTest, AnswersTheReportWindowsMessageKeys) {
+  const Language& language = GetParam();
+  LanguageInstall install({936, language.codePage, "936"});
+  Install(install);
+  for (const char* key : kReportMessageKeys) {
+    SCOPED_TRACE(key);
+    const std::string text =
+        TLanguageController::GetLangMessage(false, "TfrmBaseRpt", key, "<missing>");
+    ASSERT_NE(text, "<missing>");
+    EXPECT_FALSE(qv::Trim(text).empty());
+    EXPECT_TRUE(FitsLanguage(text, language)) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, JobWindowPackageTest, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                           return std::string(info.param.folder);
+                         });
+
+}  // namespace
+}  // namespace ravlet
