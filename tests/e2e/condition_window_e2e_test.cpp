@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/app_server_process.h"
 #include "e2e/driver_replies.h"
 #include "e2e/host_process.h"
+#include "outside/server_process.h"
 #include "outside/standin_env.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
@@ -189,10 +189,10 @@ TEST_F(ConditionWindowEndToEnd, StartParametersBelowFiveCloseTheWindowBeforeItIs
 }
 
 TEST_F(ConditionWindowEndToEnd, TheProfilesServerAddressDecidesWhereTheServerObjectLives) {
-  AppServerProcess live;
+  standin_test::ServerProcess live;
   int stopped_port = 0;
   {
-    AppServerProcess stopped;
+    standin_test::ServerProcess stopped;
     stopped_port = stopped.Port();
   }
   struct Case {

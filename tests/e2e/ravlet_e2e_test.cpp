@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "common/sqlite_db.h"
-#include "e2e/app_server_process.h"
 #include "e2e/driver_replies.h"
 #include "e2e/host_process.h"
+#include "outside/server_process.h"
 #include "outside/standin_env.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
@@ -256,7 +256,7 @@ TEST_F(RavletEndToEnd, CompanyWithoutRocDatesOffersOnlyGregorianStyles) {
 }
 
 TEST_F(RavletEndToEnd, RemoteApplicationServerDisablesDirectQueryAndDesign) {
-  AppServerProcess server;
+  standin_test::ServerProcess server;
   UseServerAt("localhost", server.Port());
   auto host = Start();
   EXPECT_EQ(Get(*host, "btnQuery", "Enabled"), "False");

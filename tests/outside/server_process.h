@@ -3,6 +3,7 @@
 // long as the object lives (SIGTERM, then wait). The child inherits the
 // environment, so a StandinEnvironment made before it applies to it too.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +30,12 @@ class ServerProcess {
       _exit(127);
     }
     close(out[1]);
-    // The server prints "listening on 127.0.0.1:PORT" once it accepts connections.
+    // The server prints "listening on 127.0.0.1:PORT" once it accepts
+    // connections; one that says nothing for ten seconds did not start.
     std::string line;
+    pollfd ready{out[0], POLLIN, 0};
     char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    while (poll(&ready, 1, 10000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
     size_t colon = line.rfind(':');
     if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
