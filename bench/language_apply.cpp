@@ -16,7 +16,7 @@
 #include "language/language_controller.h"
 #include "platform/text/string_list.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // inside one BeginUpdate/EndUpdate batch, and deleting at random positions.
 // Each run ends by reading every item's Index, so a slow index shows too.
 
-#include "platform/vcl/list_view.h"
+#include "platform/vcl/comctrls/list_view.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,12 +20,12 @@
 
 #include "controls/select_panel.h"
 #include "forms/ravlet/frm_ravlet.h"
-#include "host/controller_api.h"
-#include "host/dll_rp_ctrller.h"
+#include "controller/controller_api.h"
+#include "controller/dll_rp_ctrller.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/bit_btn.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "../outside/appserver/sample_request.h"
+#include "appserver/sample_request.h"
 #include "platform/automation/ole_object.h"
 #include "platform/midas/remote_server.h"
 #include "platform/midas/socket_connection.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/vcl/button.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 #include "platform/vcl/win_control.h"
 
 namespace ravlet::host {

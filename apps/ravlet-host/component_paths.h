@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "json.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 #include "platform/vcl/form.h"
 
 namespace ravlet::host {

@@ -6,16 +6,16 @@
 #include <string_view>
 
 #include "component_paths.h"
-#include "platform/vcl/menus.h"
+#include "platform/vcl/comctrls/menus.h"
 #include "json_variant.h"
 #include "key_names.h"
 #include "platform/text/string_utils.h"
 #include "platform/text/unicode.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/button.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 #include "platform/vcl/win_control.h"
 #include "server_records.h"
 

@@ -20,7 +20,7 @@
 #include "host_session.h"
 #include "json.h"
 #include "platform/variant/variant.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 #include "platform/vcl/input_source.h"
 
 namespace ravlet::host {

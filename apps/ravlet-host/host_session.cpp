@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "host/module_events.h"
+#include "controller/module_events.h"
 
 namespace ravlet::host {
 

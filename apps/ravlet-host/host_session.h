@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/controller_api.h"
+#include "controller/controller_api.h"
 #include "platform/core/exception.h"
 
 namespace ravlet::host {

@@ -4,7 +4,7 @@
 // a list such as ["Ctrl","Shift"] (or "ssCtrl", or one name as a string).
 
 #include "json.h"
-#include "platform/vcl/keys.h"
+#include "platform/classes/keys.h"
 
 namespace ravlet::host {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "download/vozazivoza_api.h"
+#include "vozazivoza_api.h"
 #include "platform/text/code_page.h"
 
 namespace standin {

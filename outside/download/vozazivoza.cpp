@@ -9,7 +9,7 @@
 #include "download/archive_unpack.h"
 #include "download/download_message.h"
 #include "download/file_stamp.h"
-#include "download/vozazivoza_api.h"
+#include "vozazivoza_api.h"
 #include "platform/text/code_page.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // in pixel digits on a button-face tile, so each number in range is a real,
 // distinct image.
 
-#include "platform/vcl/bitmap.h"
+#include "platform/graphics/bitmap.h"
 
 namespace zedada5 {
 

@@ -10,7 +10,7 @@
 #include "platform/system/paths.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
-#include "servermodule/svr_controller_api.h"
+#include "svr_controller_api.h"
 
 namespace svrmodule {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/data_folder.h"
 #include "servermodule/interval_report.h"
-#include "servermodule/svr_controller_api.h"
+#include "svr_controller_api.h"
 
 namespace svrmodule {
 namespace {

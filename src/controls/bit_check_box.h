@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "platform/vcl/alignment.h"
-#include "platform/vcl/bitmap.h"
-#include "platform/vcl/check_box.h"
+#include "platform/classes/alignment.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/vcl/stdctrls/check_box.h"
 #include "platform/vcl/custom_control.h"
 
 namespace ravlet {

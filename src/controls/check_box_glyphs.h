@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/vcl/bitmap.h"
-#include "platform/vcl/check_box.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/vcl/stdctrls/check_box.h"
 
 namespace ravlet {
 

@@ -1,6 +1,6 @@
 #include "controls/data_source.h"
 
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/midas/client_data_set.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 
 namespace ravlet {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "controls/data_source.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/edit.h"
 
 namespace ravlet {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "controls/data_source.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 
 namespace ravlet {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet {
 

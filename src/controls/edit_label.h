@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet {
 

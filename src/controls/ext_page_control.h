@@ -3,8 +3,8 @@
 // caption colours and bold, the others in the inactive caption colours with
 // their text two pixels lower. OnDrawTab, when set, draws the tabs instead.
 
-#include "platform/vcl/events.h"
-#include "platform/vcl/page_control.h"
+#include "platform/classes/events.h"
+#include "platform/vcl/comctrls/page_control.h"
 
 namespace ravlet {
 

@@ -1,7 +1,7 @@
 #include "controls/f2_button.h"
 
 #include "controls/open_lookup.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/win_control.h"
 
 namespace ravlet {

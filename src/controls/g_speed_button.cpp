@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/glyph_library.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 
 namespace ravlet {
 

@@ -5,7 +5,7 @@
 // caption. A library that fails is reported in an error dialog, and the
 // button keeps the glyph, number and caption it had.
 
-#include "platform/vcl/speed_button.h"
+#include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet {
 

@@ -1,6 +1,6 @@
 #include "controls/glyph_library.h"
 
-#include "../../outside/glyphs/zedada5_api.h"
+#include "zedada5_api.h"
 #include "platform/core/exception.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/text/format.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/bitmap.h"
+#include "platform/graphics/bitmap.h"
 
 namespace ravlet {
 

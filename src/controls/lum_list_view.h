@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "controls/select_panel_types.h"
-#include "platform/vcl/list_view.h"
+#include "platform/vcl/comctrls/list_view.h"
 
 namespace ravlet {
 

@@ -2,7 +2,7 @@
 // The selection panel's range edits: a masked edit whose change event can be
 // held back while the panel rewrites its text.
 
-#include "platform/vcl/mask_edit.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
 
 namespace ravlet {
 

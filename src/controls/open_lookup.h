@@ -4,7 +4,7 @@
 // WM_OPENLOOKUP; wParam is 0 and lParam the control.
 
 #include "platform/vcl/control.h"
-#include "platform/vcl/messages.h"
+#include "platform/classes/messages.h"
 
 namespace ravlet {
 

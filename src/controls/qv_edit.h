@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/edit_label.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/edit.h"
 
 namespace ravlet {
 

@@ -4,7 +4,7 @@
 // the font size, and keeps the font colour while the button is disabled.
 
 #include "platform/vcl/graphic_control.h"
-#include "platform/vcl/radio_button.h"
+#include "platform/vcl/stdctrls/radio_button.h"
 
 namespace ravlet {
 

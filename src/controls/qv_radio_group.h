@@ -16,7 +16,7 @@
 
 #include "controls/qv_radio_button.h"
 #include "platform/text/string_list.h"
-#include "platform/vcl/group_box.h"
+#include "platform/vcl/stdctrls/group_box.h"
 
 namespace ravlet {
 

@@ -3,7 +3,7 @@
 // typed anywhere after it is dropped at once. The change event is raised only
 // for a text that is not blank, and once per change.
 
-#include "platform/vcl/spin_edit.h"
+#include "platform/vcl/stdctrls/spin_edit.h"
 
 namespace ravlet {
 

@@ -17,9 +17,9 @@
 #include "controls/lum_mask_edit.h"
 #include "controls/select_panel_types.h"
 #include "platform/text/string_list.h"
-#include "platform/vcl/group_box.h"
-#include "platform/vcl/label.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/group_box.h"
+#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/stdctrls/panel.h"
 
 namespace ravlet {
 

@@ -2,7 +2,7 @@
 // The enumerations of the selection panel. Their identifiers are written into
 // form files and saved condition schemes, so they are fixed as they stand.
 
-#include "platform/vcl/enum_type.h"
+#include "platform/classes/enum_type.h"
 #include "runtime/date_type.h"
 
 namespace ravlet {

@@ -6,11 +6,11 @@
 
 #include "platform/text/string_utils.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/collection.h"
+#include "platform/classes/collection.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/string_grid.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/grids/string_grid.h"
+#include "platform/classes/type_info.h"
 #include "runtime/skeldor_ini.h"
 
 namespace ravlet {

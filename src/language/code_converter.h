@@ -19,9 +19,9 @@
 #include "language/design_type.h"
 #include "language/translator.h"
 #include "platform/variant/variant.h"
-#include "platform/vcl/component.h"
-#include "platform/vcl/dialogs.h"
-#include "platform/vcl/font.h"
+#include "platform/classes/component.h"
+#include "platform/vcl/dialogs/dialogs.h"
+#include "platform/graphics/font.h"
 
 namespace ravlet {
 

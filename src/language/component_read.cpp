@@ -7,8 +7,8 @@
 
 #include "language/property_path.h"
 #include "platform/text/string_utils.h"
-#include "platform/vcl/collection.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/collection.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "platform/text/string_list.h"
 #include "platform/variant/variant.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 #include "platform/xml/xml_document.h"
 
 namespace ravlet {

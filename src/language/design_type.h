@@ -1,7 +1,7 @@
 #pragma once
 // Which profile a language component takes its settings from.
 
-#include "platform/vcl/enum_type.h"
+#include "platform/classes/enum_type.h"
 
 namespace ravlet {
 

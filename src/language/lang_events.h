@@ -1,8 +1,8 @@
 #pragma once
 // The event a language controller raises around applying one element.
 
-#include "platform/vcl/component.h"
-#include "platform/vcl/method.h"
+#include "platform/classes/component.h"
+#include "platform/classes/method.h"
 #include "platform/xml/xml_document.h"
 
 namespace ravlet {

@@ -8,7 +8,7 @@
 
 #include "language/lang_events.h"
 #include "platform/text/string_list.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 #include "platform/xml/xml_document.h"
 
 namespace ravlet {

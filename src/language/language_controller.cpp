@@ -5,7 +5,7 @@
 #include "platform/system/paths.h"
 #include "platform/text/format.h"
 #include "platform/text/string_utils.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 #include "runtime/skeldor_ini.h"
 
 namespace ravlet {

@@ -13,8 +13,8 @@
 #include "language/lang_reader.h"
 #include "platform/core/exception.h"
 #include "platform/text/string_list.h"
-#include "platform/vcl/component.h"
-#include "platform/vcl/events.h"
+#include "platform/classes/component.h"
+#include "platform/classes/events.h"
 #include "platform/xml/xml_document.h"
 
 namespace ravlet {

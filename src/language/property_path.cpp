@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/text/string_utils.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/vcl/object.h"
+#include "platform/classes/object.h"
 
 namespace ravlet {
 

@@ -13,9 +13,9 @@
 #include "language/component_read.h"
 #include "platform/text/string_list.h"
 #include "platform/text/string_utils.h"
-#include "platform/vcl/tab_control.h"
-#include "platform/vcl/tab_set.h"
-#include "platform/vcl/tree_view.h"
+#include "platform/vcl/comctrls/tab_control.h"
+#include "platform/vcl/comctrls/tab_set.h"
+#include "platform/vcl/comctrls/tree_view.h"
 
 namespace ravlet {
 namespace {

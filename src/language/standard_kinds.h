@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/vcl/list_view.h"
+#include "platform/vcl/comctrls/list_view.h"
 
 namespace ravlet {
 

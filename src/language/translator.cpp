@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "../../outside/language/qvlanguage_api.h"
+#include "qvlanguage_api.h"
 #include "platform/core/exception.h"
 #include "platform/text/format.h"
 

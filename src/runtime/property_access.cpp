@@ -1,7 +1,7 @@
 #include "runtime/property_access.h"
 
-#include "platform/vcl/exceptions.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/exceptions.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

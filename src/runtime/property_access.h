@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/vcl/control.h"
-#include "platform/vcl/method.h"
+#include "platform/classes/method.h"
 
 namespace ravlet {
 

@@ -7,7 +7,7 @@
 #include "platform/system/registry.h"
 #include "platform/text/format.h"
 #include "platform/text/string_utils.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "runtime/text_fields.h"
 #include "runtime/upgrader_log.h"
 #include "runtime/vozazivoza.h"

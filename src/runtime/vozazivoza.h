@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "../../outside/download/vozazivoza_api.h"
+#include "vozazivoza_api.h"
 #include "platform/system/dynamic_library.h"
-#include "platform/vcl/class_info.h"
-#include "platform/vcl/object.h"
+#include "platform/classes/class_info.h"
+#include "platform/classes/object.h"
 
 namespace ravlet {
 

@@ -14,12 +14,12 @@
 #include "language/language_fixture.h"
 #include "platform/system/paths.h"
 #include "platform/text/code_page.h"
-#include "platform/vcl/bit_btn.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/label.h"
-#include "platform/vcl/mask_edit.h"
-#include "platform/vcl/page_control.h"
-#include "platform/vcl/speed_button.h"
+#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
+#include "platform/vcl/comctrls/page_control.h"
+#include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet {
 namespace {

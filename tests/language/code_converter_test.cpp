@@ -10,12 +10,12 @@
 #include "platform/core/exception.h"
 #include "platform/text/string_list.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/collection.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/classes/collection.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/input_source.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

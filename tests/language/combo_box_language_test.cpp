@@ -9,7 +9,7 @@
 #include "language/code_converter.h"
 #include "language/component_read.h"
 #include "language/language_fixture.h"
-#include "platform/vcl/combo_box.h"
+#include "platform/vcl/stdctrls/combo_box.h"
 #include "platform/vcl/form.h"
 #include "platform/xml/xml_document.h"
 

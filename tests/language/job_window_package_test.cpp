@@ -19,7 +19,7 @@
 #include "language/language_fixture.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/text/string_list.h"
-#include "platform/vcl/collection.h"
-#include "platform/vcl/edit.h"
+#include "platform/classes/collection.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/label.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/stdctrls/panel.h"
 
 namespace ravlet::testing {
 

@@ -9,8 +9,8 @@
 #include "language/lang_test_window.h"
 #include "language/language_fixture.h"
 #include "platform/text/code_page.h"
-#include "platform/vcl/colors.h"
-#include "platform/vcl/type_info.h"
+#include "platform/graphics/colors.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

@@ -19,10 +19,10 @@
 #include "platform/text/string_list.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/list_view.h"
-#include "platform/vcl/tab_control.h"
-#include "platform/vcl/tab_set.h"
-#include "platform/vcl/tree_view.h"
+#include "platform/vcl/comctrls/list_view.h"
+#include "platform/vcl/comctrls/tab_control.h"
+#include "platform/vcl/comctrls/tab_set.h"
+#include "platform/vcl/comctrls/tree_view.h"
 
 namespace ravlet {
 namespace {

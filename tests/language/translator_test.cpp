@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "language/qvlanguage_api.h"
+#include "qvlanguage_api.h"
 #include "platform/core/exception.h"
 #include "platform/system/dynamic_library.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/vcl/canvas.h"
-#include "platform/vcl/colors.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/colors.h"
 
 namespace ravlet {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/vcl/bitmap.h"
+#include "platform/graphics/bitmap.h"
 
 namespace ravlet {
 

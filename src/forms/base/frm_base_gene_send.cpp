@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../../outside/servermodule/svr_controller_api.h"
+#include "svr_controller_api.h"
 #include "forms/base/frm_base_gene.h"
 #include "platform/automation/ole_call.h"
 #include "platform/core/exception.h"

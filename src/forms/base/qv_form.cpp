@@ -8,8 +8,8 @@
 #include "forms/base/disabled_glyph.h"
 #include "language/property_path.h"
 #include "platform/system/paths.h"
-#include "platform/vcl/bitmap.h"
-#include "platform/vcl/type_info.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/classes/type_info.h"
 #include "runtime/alert_log.h"
 
 namespace ravlet {

@@ -16,7 +16,7 @@
 
 #include "language/code_converter.h"
 #include "language/language_controller.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/form.h"
 
 namespace ravlet {

@@ -5,9 +5,9 @@
 
 #include "controls/ext_page_control.h"
 #include "controls/select_panel.h"
-#include "host/window_class.h"
+#include "controller/window_class.h"
 #include "platform/text/string_list.h"
-#include "platform/vcl/page_control.h"
+#include "platform/vcl/comctrls/page_control.h"
 
 namespace ravlet {
 namespace {

@@ -1,9 +1,9 @@
 #include "forms/report/running_win_c.h"
 
-#include "platform/vcl/animate.h"
-#include "platform/vcl/colors.h"
-#include "platform/vcl/font.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/comctrls/animate.h"
+#include "platform/graphics/colors.h"
+#include "platform/graphics/font.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet {
 

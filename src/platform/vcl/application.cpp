@@ -3,7 +3,7 @@
 #include "platform/text/unicode.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/type_registry.h"
+#include "platform/classes/type_registry.h"
 #include "platform/vcl/win_control.h"
 
 namespace qv {

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vcl/colors.h"
-#include "platform/vcl/component.h"
+#include "platform/graphics/colors.h"
+#include "platform/classes/component.h"
 #include "platform/vcl/input_source.h"
-#include "platform/vcl/messages.h"
+#include "platform/classes/messages.h"
 
 namespace qv {
 

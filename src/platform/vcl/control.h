@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/colors.h"
-#include "platform/vcl/component.h"
+#include "platform/graphics/colors.h"
+#include "platform/classes/component.h"
 #include "platform/vcl/cursors.h"
-#include "platform/vcl/events.h"
-#include "platform/vcl/font.h"
-#include "platform/vcl/geometry.h"
-#include "platform/vcl/messages.h"
+#include "platform/classes/events.h"
+#include "platform/graphics/font.h"
+#include "platform/classes/geometry.h"
+#include "platform/classes/messages.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "platform/vcl/cursors.h"
 
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace qv {
 

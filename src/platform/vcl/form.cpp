@@ -4,7 +4,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/screen.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace qv {
 

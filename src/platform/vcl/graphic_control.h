@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/vcl/canvas.h"
+#include "platform/graphics/canvas.h"
 #include "platform/vcl/control.h"
 
 namespace qv {

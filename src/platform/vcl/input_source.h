@@ -9,8 +9,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/vcl/enum_type.h"
-#include "platform/vcl/keys.h"
+#include "platform/classes/enum_type.h"
+#include "platform/classes/keys.h"
 
 namespace qv {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/text/string_list.h"
-#include "platform/vcl/component.h"
+#include "platform/classes/component.h"
 #include "platform/vcl/cursors.h"
-#include "platform/vcl/font.h"
+#include "platform/graphics/font.h"
 
 namespace qv {
 

@@ -13,10 +13,10 @@
 #include "platform/core/exception.h"
 #include "platform/text/code_page.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/input_source.h"
-#include "platform/vcl/type_info.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

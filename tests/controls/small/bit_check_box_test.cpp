@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/small/small_fixture.h"
-#include "platform/vcl/keys.h"
+#include "platform/classes/keys.h"
 
 namespace ravlet::test {
 namespace {

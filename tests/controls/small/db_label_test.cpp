@@ -4,7 +4,7 @@
 
 #include "controls/db_edit.h"
 #include "controls/small/small_fixture.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/panel.h"
 
 namespace ravlet::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "controls/qv_btn_db_edit.h"
 #include "controls/small/small_fixture.h"
 #include "platform/core/exception.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/panel.h"
 
 namespace ravlet::test {
 namespace {

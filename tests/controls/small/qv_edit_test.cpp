@@ -5,8 +5,8 @@
 #include "controls/qv_db_edit.h"
 #include "controls/small/small_fixture.h"
 #include "platform/variant/var_array.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/stdctrls/panel.h"
+#include "platform/classes/type_info.h"
 
 namespace ravlet::test {
 namespace {

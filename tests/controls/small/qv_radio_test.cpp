@@ -3,7 +3,7 @@
 #include "controls/qv_radio_button.h"
 #include "controls/qv_radio_group.h"
 #include "controls/small/small_fixture.h"
-#include "platform/vcl/keys.h"
+#include "platform/classes/keys.h"
 
 namespace ravlet::test {
 namespace {

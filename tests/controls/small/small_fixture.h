@@ -12,8 +12,8 @@
 #include "controls/glyph_library.h"
 #include "controls/open_lookup.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/dialogs.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/dialogs/dialogs.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
 
 namespace ravlet::test {

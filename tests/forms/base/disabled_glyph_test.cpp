@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/colors.h"
+#include "platform/graphics/colors.h"
 
 namespace ravlet {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/vcl/application.h"
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/screen.h"
 #include "support/temp_install.h"
 

@@ -9,7 +9,7 @@
 #include "forms/base/disabled_glyph.h"
 #include "forms/base/forms_fixture.h"
 #include "forms/base/test_windows.h"
-#include "platform/vcl/font.h"
+#include "platform/graphics/font.h"
 
 namespace ravlet::testing {
 namespace {

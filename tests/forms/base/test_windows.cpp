@@ -1,6 +1,6 @@
 #include "forms/base/test_windows.h"
 
-#include "platform/vcl/messages.h"
+#include "platform/classes/messages.h"
 
 namespace ravlet::testing {
 namespace {

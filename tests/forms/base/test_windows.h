@@ -23,11 +23,11 @@
 #include "controls/select_panel.h"
 #include "forms/base/frm_base_gene.h"
 #include "forms/base/qv_form.h"
-#include "platform/vcl/bit_btn.h"
-#include "platform/vcl/button.h"
-#include "platform/vcl/edit.h"
-#include "platform/vcl/label.h"
-#include "platform/vcl/speed_button.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/edit.h"
+#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fields_fixture.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 #include "runtime/property_access.h"
 
 namespace ravlet::testing {

@@ -6,7 +6,7 @@
 
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
-#include "platform/vcl/mask_edit.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
 
 namespace ravlet {
 namespace {

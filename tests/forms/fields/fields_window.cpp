@@ -1,7 +1,7 @@
 #include "fields_window.h"
 
 #include "platform/text/string_list.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/panel.h"
 
 namespace ravlet::testing {
 namespace {

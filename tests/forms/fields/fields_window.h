@@ -19,11 +19,11 @@
 #include "controls/qv_radio_group.h"
 #include "controls/select_panel.h"
 #include "forms/base/frm_base_gene.h"
-#include "platform/vcl/bit_btn.h"
-#include "platform/vcl/edit.h"
-#include "platform/vcl/mask_edit.h"
-#include "platform/vcl/page_control.h"
-#include "platform/vcl/speed_button.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
+#include "platform/vcl/stdctrls/edit.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
+#include "platform/vcl/comctrls/page_control.h"
+#include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet::testing {
 

@@ -6,7 +6,7 @@
 
 #include "fields_fixture.h"
 #include "platform/automation/auto_object.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet::testing {
 namespace {

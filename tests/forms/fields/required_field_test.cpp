@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fields_fixture.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet::testing {
 namespace {

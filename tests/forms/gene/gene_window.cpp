@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/midas/socket_connection.h"
-#include "platform/vcl/page_control.h"
+#include "platform/vcl/comctrls/page_control.h"
 
 namespace ravlet::testing {
 

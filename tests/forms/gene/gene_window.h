@@ -15,7 +15,7 @@
 
 #include "controls/select_panel.h"
 #include "forms/base/frm_base_gene.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "support/temp_install.h"
 
 namespace ravlet::testing {

@@ -11,8 +11,8 @@
 #include "platform/automation/ole_object.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/mask_edit.h"
-#include "platform/vcl/page_control.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
+#include "platform/vcl/comctrls/page_control.h"
 
 namespace ravlet::testing {
 namespace {

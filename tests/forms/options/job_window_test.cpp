@@ -18,13 +18,13 @@
 #include "platform/system/date_time.h"
 #include "platform/text/string_utils.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/bit_btn.h"
-#include "platform/vcl/group_box.h"
-#include "platform/vcl/keys.h"
-#include "platform/vcl/mask_edit.h"
-#include "platform/vcl/menus.h"
-#include "platform/vcl/panel.h"
-#include "platform/vcl/speed_button.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
+#include "platform/vcl/stdctrls/group_box.h"
+#include "platform/classes/keys.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
+#include "platform/vcl/comctrls/menus.h"
+#include "platform/vcl/stdctrls/panel.h"
+#include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet::testing {
 namespace {

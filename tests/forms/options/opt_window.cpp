@@ -1,7 +1,7 @@
 #include "forms/options/opt_window.h"
 
 #include "platform/core/exception.h"
-#include "platform/vcl/page_control.h"
+#include "platform/vcl/comctrls/page_control.h"
 
 namespace ravlet::testing {
 

@@ -15,7 +15,7 @@
 
 #include "forms/options/frm_base_opt.h"
 #include "platform/automation/auto_object.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/edit.h"
 
 namespace ravlet::testing {
 

@@ -5,7 +5,7 @@ if(NOT TARGET SvrRecorder)
   set_target_properties(SvrRecorder PROPERTIES PREFIX "" NO_SONAME ON
                                                CXX_VISIBILITY_PRESET hidden)
   target_include_directories(SvrRecorder PRIVATE ${CMAKE_SOURCE_DIR}/outside)
-  target_link_libraries(SvrRecorder PRIVATE qvplatform)
+  target_link_libraries(SvrRecorder PRIVATE ravlet_contracts qvplatform)
 endif()
 # The window's glyph buttons take their images from the glyph library.
 add_dependencies(${name} SvrRecorder RAVLETS RAVLETS_published PellamWorkCenter VOZaziVoza ZeDadA5)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "download/vozazivoza_api.h"
+#include "vozazivoza_api.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/text/code_page.h"
 #include "support/temp_install.h"

@@ -9,7 +9,7 @@
 #include "platform/system/dynamic_library.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
-#include "servermodule/svr_controller_api.h"
+#include "svr_controller_api.h"
 #include "workcenter/erp_database.h"
 
 namespace {

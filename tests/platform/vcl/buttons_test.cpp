@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/vcl/check_box.h"
-#include "platform/vcl/radio_group.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/stdctrls/check_box.h"
+#include "platform/vcl/stdctrls/radio_group.h"
+#include "platform/classes/type_info.h"
 #include "platform/vcl/vcl_fixture.h"
 
 namespace qv::test {

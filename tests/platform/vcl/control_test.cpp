@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/vcl/label.h"
-#include "platform/vcl/type_info.h"
+#include "platform/vcl/stdctrls/label.h"
+#include "platform/classes/type_info.h"
 #include "platform/vcl/vcl_fixture.h"
 
 namespace qv::test {

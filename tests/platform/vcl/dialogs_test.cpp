@@ -1,8 +1,8 @@
-#include "platform/vcl/dialogs.h"
+#include "platform/vcl/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/image.h"
+#include "platform/vcl/stdctrls/image.h"
 #include "platform/vcl/vcl_fixture.h"
 
 namespace qv::test {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/vcl/application.h"
-#include "platform/vcl/button.h"
-#include "platform/vcl/edit.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/panel.h"
+#include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/screen.h"
 
 namespace qv::test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/button.h"
-#include "platform/vcl/edit.h"
-#include "platform/vcl/font.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/edit.h"
+#include "platform/graphics/font.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/label.h"
+#include "platform/vcl/stdctrls/label.h"
 
 namespace ravlet {
 namespace {

@@ -1,7 +1,0 @@
-#include "host/dll_base_controller.h"
-
-namespace ravlet {
-
-const TDLLControllerClass* DLLControllerClass = nullptr;
-
-}  // namespace ravlet
