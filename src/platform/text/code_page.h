@@ -11,6 +11,12 @@
 namespace qv {
 
 inline constexpr int CP_UTF8 = 65001;
+// The three code pages a workstation of this system runs in: the windows are
+// designed in Simplified Chinese (GB), shown in GB, Traditional Chinese (Big5)
+// or English (the US code page).
+inline constexpr int CP_GB = 936;
+inline constexpr int CP_BIG5 = 950;
+inline constexpr int CP_US = 437;
 
 // The workstation's ANSI code page: a process-wide setting, 936 unless the
 // environment variable QVR_ANSI_CODEPAGE names another one at start-up.
