@@ -76,20 +76,24 @@ TCodeConverter::TCodeConverter(qv::TComponent* owner) : qv::TComponent(owner) {
   if (UIConvertMode != 0) Translator = std::make_unique<TTranslator>();
 }
 
+TCodeConverter::TCodeConverter(qv::TComponent* owner, const TCodePageProfile& profile)
+    : qv::TComponent(owner) {
+  ApplyProfile(profile);
+  if (UIConvertMode != 0) Translator = std::make_unique<TTranslator>();
+}
+
 TCodeConverter::~TCodeConverter() = default;
 
 void TCodeConverter::LoadSettings() {
-  auto copy = [this](const auto& profile) {
-    SysCodePage = profile.SysCodePage;
-    UICodePage = profile.UICodePage;
-    DBCodePage = profile.DBCodePage;
-    UIConvertMode = profile.UIConvertMode;
-    DBConvertMode = profile.DBConvertMode;
-  };
-  if (design_type_ == dtClient)
-    copy(TSkeldorIniC());
-  else
-    copy(TSkeldorIniS());
+  ApplyProfile(ReadCodePageProfile(design_type_ == dtServer));
+}
+
+void TCodeConverter::ApplyProfile(const TCodePageProfile& profile) {
+  SysCodePage = profile.sys_code_page;
+  UICodePage = profile.ui_code_page;
+  DBCodePage = profile.db_code_page;
+  UIConvertMode = profile.ui_convert_mode;
+  DBConvertMode = profile.db_convert_mode;
 }
 
 std::string TCodeConverter::Big5ToGB(const std::string& text) const {
@@ -198,7 +202,7 @@ void TCodeConverter::ConvertForm(qv::TComponent* form) {
 
   // The caption is in Traditional characters on a Big5 workstation whatever
   // the mode, since the system draws it with its own font.
-  if (SysCodePage == "950" && FindProp(*form, "Caption", qv::tkLString))
+  if (SysCodePage == CodePageText(qv::CP_BIG5) && FindProp(*form, "Caption", qv::tkLString))
     qv::SetStrProp(form, "Caption", GBToBig5(qv::GetStrProp(form, "Caption")));
   if (const qv::TPropInfo* hint = FindProp(*form, "Hint", qv::tkLString);
       hint != nullptr && hint->Writable()) {
@@ -229,7 +233,8 @@ qv::TModalResult TCodeConverter::ShowMessageDlg(const std::string& text, qv::TMs
                                                 qv::TMsgDlgButtons buttons) {
   if (text.empty()) return 0;
   // The blanks widen the dialog, which the GB fonts draw too narrow.
-  const std::string shown = UICodePage == "936" || SysCodePage == "936" ? text + "      " : text;
+  const std::string gb = CodePageText(qv::CP_GB);
+  const std::string shown = UICodePage == gb || SysCodePage == gb ? text + "      " : text;
   qv::TComponentPtr<qv::TMessageForm> dialog = qv::CreateMessageDialog(shown, type, buttons);
   if (auto* window = dynamic_cast<qv::TCustomForm*>(Owner())) {
     if (window->WindowState() == qv::wsMinimized) window->SetWindowState(qv::wsNormal);

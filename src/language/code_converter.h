@@ -22,6 +22,8 @@
 #include "platform/classes/component.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/graphics/font.h"
+#include "platform/text/code_page.h"
+#include "runtime/skeldor_ini.h"
 
 namespace ravlet {
 
@@ -38,13 +40,16 @@ class TCodeConverter : public qv::TComponent {
   // Reads the client profile; with a user-interface mode other than 0 loads
   // the language library (its failure makes the construction fail).
   explicit TCodeConverter(qv::TComponent* owner);
+  // Takes the code pages and modes of a profile its window has already read
+  // instead of reading one; loads the language library as above.
+  TCodeConverter(qv::TComponent* owner, const TCodePageProfile& profile);
   ~TCodeConverter() override;
 
   // Present only when UIConvertMode was not 0 at creation.
   std::unique_ptr<TTranslator> Translator;
-  std::string SysCodePage = "936";
-  std::string UICodePage = "936";
-  std::string DBCodePage = "936";
+  std::string SysCodePage = CodePageText(qv::CP_GB);
+  std::string UICodePage = CodePageText(qv::CP_GB);
+  std::string DBCodePage = CodePageText(qv::CP_GB);
   uint8_t UIConvertMode = 0;
   uint8_t DBConvertMode = 0;
 
@@ -53,6 +58,8 @@ class TCodeConverter : public qv::TComponent {
 
   // Copies the code pages and modes of the profile DesignType selects.
   void LoadSettings();
+  // Copies the code pages and modes of a profile already read.
+  void ApplyProfile(const TCodePageProfile& profile);
 
   // Converts the texts and fonts of a window and its components into the
   // user-interface code page. Nothing happens without a Translator.

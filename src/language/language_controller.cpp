@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/system/paths.h"
+#include "platform/text/code_page.h"
 #include "platform/text/format.h"
 #include "platform/text/string_utils.h"
 #include "platform/classes/type_info.h"
@@ -14,9 +15,9 @@ namespace {
 // The language folders by user-interface code page.
 std::string LanguageFolderName(const std::string& codePage) {
   qv::TStringList table;
-  table.Add("936=CHS");
-  table.Add("950=CHT");
-  table.Add("437=ENG");
+  table.Add(CodePageText(qv::CP_GB) + "=CHS");
+  table.Add(CodePageText(qv::CP_BIG5) + "=CHT");
+  table.Add(CodePageText(qv::CP_US) + "=ENG");
   return table.Values(codePage);
 }
 
@@ -146,37 +147,37 @@ void TLanguageController::DoAfterClose() {
 }
 
 std::string TLanguageController::GetLangFolder(bool server) {
-  std::string installPath;
-  std::string codePage;
-  if (server) {
-    TSkeldorIniS profile;
-    installPath = profile.ServerPath;
-    codePage = profile.UICodePage;
-  } else {
-    TSkeldorIniC profile;
-    installPath = profile.ClientPath;
-    codePage = profile.UICodePage;
-  }
-  const std::string name = LanguageFolderName(codePage);
+  return LangFolderOf(ReadCodePageProfile(server));
+}
+
+std::string TLanguageController::LangFolderOf(const TCodePageProfile& profile) {
+  const std::string name = LanguageFolderName(profile.ui_code_page);
   if (name.empty()) return {};
-  const std::string folder = installPath + "MultiLanguage\\" + name + "\\";
+  const std::string folder = profile.install_path + "MultiLanguage\\" + name + "\\";
   return qv::DirectoryExists(folder) ? folder : std::string();
 }
 
 std::string TLanguageController::GetLangMessage(bool server, const std::string& packageName,
                                                 const std::string& key,
                                                 const std::string& defaultText) {
+  return GetLangMessageIn(GetLangFolder(server), packageName, key, defaultText);
+}
+
+std::string TLanguageController::GetLangMessageIn(const std::string& folder,
+                                                  const std::string& package_name,
+                                                  const std::string& key,
+                                                  const std::string& default_text) {
   try {
-    const std::string fileName = GetLangFolder(server) + packageName + ".Lng";
-    if (!qv::FileExists(fileName)) return defaultText;
+    const std::string file_name = folder + package_name + ".Lng";
+    if (!qv::FileExists(file_name)) return default_text;
     qv::TXMLDocument document;
-    document.LoadFromFile(fileName);
+    document.LoadFromFile(file_name);
     qv::TXMLNode root = document.DocumentElement();
     qv::TXMLNode text = root.SelectSingleNode(qv::Format("//%s/@%s", {key, "Msg"}));
     if (!text.IsNull()) return text.Text();
   } catch (const std::exception&) {
   }
-  return defaultText;
+  return default_text;
 }
 
 QV_DEFINE_CLASS(TQvLangController, TLanguageController, r) {
@@ -197,7 +198,11 @@ TQvLangController::TQvLangController(qv::TComponent* owner) : TLanguageControlle
 void TQvLangController::SetLangPackageName(const std::string& name) {
   if (name == package_name_) return;
   package_name_ = name;
-  SetFileName(GetLangFolder(design_type_ == dtServer) + name + ".Lng");
+  SetFileName(LangFolder() + name + ".Lng");
+}
+
+std::string TQvLangController::LangFolder() const {
+  return profile_ ? LangFolderOf(*profile_) : GetLangFolder(design_type_ == dtServer);
 }
 
 }  // namespace ravlet

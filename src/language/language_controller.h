@@ -1,11 +1,13 @@
 #pragma once
 // Language packages: XML files "<class or package name>.Lng", one per window
 // class, kept per user-interface language in the installation's
-// MultiLanguage folder (CHS for code page 936, CHT for 950, ENG for 437).
+// MultiLanguage folder (CHS for the GB code page, CHT for Big5, ENG for the
+// US code page).
 // A controller loads one package and hands out the reader that applies it;
 // GetLangMessage reads message texts by key from a package.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "language/design_type.h"
@@ -16,6 +18,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/events.h"
 #include "platform/xml/xml_document.h"
+#include "runtime/skeldor_ini.h"
 
 namespace ravlet {
 
@@ -61,11 +64,17 @@ class TLanguageController : public qv::TComponent {
   // installation: "<install>MultiLanguage\CHS\" and so on; empty for other
   // code pages or when the folder does not exist.
   static std::string GetLangFolder(bool server);
+  // The same for a profile already read.
+  static std::string LangFolderOf(const TCodePageProfile& profile);
   // The Msg attribute of the first element named `key` in the package;
   // `defaultText` when the file, the element or the attribute is missing or
   // the package cannot be read.
   static std::string GetLangMessage(bool server, const std::string& packageName,
                                     const std::string& key, const std::string& defaultText);
+  // The same with the package looked for in `folder` (a language folder as
+  // GetLangFolder gives it; empty means none).
+  static std::string GetLangMessageIn(const std::string& folder, const std::string& package_name,
+                                      const std::string& key, const std::string& default_text);
 
   void Loaded() override;
 
@@ -103,14 +112,22 @@ class TQvLangController : public TLanguageController {
 
   TDesignType DesignType() const { return design_type_; }
   void SetDesignType(TDesignType type) { design_type_ = type; }
-  // A new name makes the package file the language folder of DesignType +
-  // name + ".Lng" (which deactivates).
+  // A new name makes the package file the language folder + name + ".Lng"
+  // (which deactivates).
   const std::string& LangPackageName() const { return package_name_; }
   void SetLangPackageName(const std::string& name);
+
+  // The profile the owning window read; from then on the language folder
+  // comes from it instead of the profile of DesignType read anew.
+  void SetCodePageProfile(const TCodePageProfile& profile) { profile_ = profile; }
+  // The language folder of the profile handed over, else of DesignType's
+  // profile; empty when there is none.
+  std::string LangFolder() const;
 
  private:
   TDesignType design_type_ = dtClient;
   std::string package_name_;
+  std::optional<TCodePageProfile> profile_;
 };
 
 }  // namespace ravlet

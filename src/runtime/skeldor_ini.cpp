@@ -46,20 +46,22 @@ struct CommonFields {
 
 std::string SystemCodePage() {
   int cp = qv::GetAnsiCodePage();
-  return cp == 936 || cp == 950 ? qv::IntToStr(cp) : "437";
+  return CodePageText(cp == qv::CP_GB || cp == qv::CP_BIG5 ? cp : qv::CP_US);
 }
 
 void DeriveConvertModes(CommonFields& f) {
-  if (f.uiCodePage == "950")
+  const std::string gb = CodePageText(qv::CP_GB);
+  const std::string big5 = CodePageText(qv::CP_BIG5);
+  if (f.uiCodePage == big5)
     f.uiConvertMode = 2;
-  else if (f.uiCodePage == "936" && f.sysCodePage == "950")
+  else if (f.uiCodePage == gb && f.sysCodePage == big5)
     f.uiConvertMode = 4;
   else
     f.uiConvertMode = 0;
 
-  if (f.uiCodePage == "950" && f.dbCodePage == "936")
+  if (f.uiCodePage == big5 && f.dbCodePage == gb)
     f.dbConvertMode = 2;
-  else if (f.uiCodePage == "936" && f.dbCodePage == "950")
+  else if (f.uiCodePage == gb && f.dbCodePage == big5)
     f.dbConvertMode = 1;
   else
     f.dbConvertMode = 0;
@@ -91,8 +93,8 @@ bool LocateProfile(CommonFields f, const ProfileKind& kind, bool client) {
   f.errorCode.clear();
   f.profileType = "0";
   f.userName = "Default";
-  f.uiCodePage = "936";
-  f.dbCodePage = "936";
+  f.uiCodePage = CodePageText(qv::CP_GB);
+  f.dbCodePage = CodePageText(qv::CP_GB);
   f.installPath.clear();
   f.profilePath.clear();
   f.sysCodePage = SystemCodePage();
@@ -143,6 +145,23 @@ void ResolveModuleFolders(qv::TStringList& list, const std::vector<std::string>&
 
 }  // namespace
 
+std::string CodePageText(int code_page) {
+  return qv::IntToStr(code_page);
+}
+
+TCodePageProfile ReadCodePageProfile(bool server) {
+  auto take = [](const auto& profile, const std::string& install_path) {
+    return TCodePageProfile{install_path,          profile.SysCodePage,   profile.UICodePage,
+                            profile.DBCodePage,    profile.UIConvertMode, profile.DBConvertMode};
+  };
+  if (server) {
+    TSkeldorIniS profile;
+    return take(profile, profile.ServerPath);
+  }
+  TSkeldorIniC profile;
+  return take(profile, profile.ClientPath);
+}
+
 std::string ResolvePath(const std::string& path, const std::string& base) {
   if (qv::HasDrivePrefix(path)) return path;
   if (!path.empty() && path.front() == '/') return path;
@@ -177,7 +196,7 @@ bool TSkeldorIniC::LoadProfile() {
     Version = ini.ReadString("ProductVersion", "Version", "");
     CreateGifBeforeSendEF = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
     UICodePage = ini.ReadString("CodePage", "UICodePage", SysCodePage);
-    DBCodePage = ini.ReadString("CodePage", "DBCodePage", "936");
+    DBCodePage = ini.ReadString("CodePage", "DBCodePage", CodePageText(qv::CP_GB));
     std::string callBack = ini.ReadString("Server Information", "SupportCallBack", "0");
     std::string hosts = qv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     int port = ini.ReadInteger("Server Information", "ServerPort", 211);
@@ -242,7 +261,7 @@ bool TSkeldorIniS::LoadProfile() {
     const std::string ctrl = "DBPasswordCtrl";
     Version = ini.ReadString("ProductVersion", "Version", "");
     UICodePage = ini.ReadString("CodePage", "UICodePage", SysCodePage);
-    DBCodePage = ini.ReadString("CodePage", "DBCodePage", "936");
+    DBCodePage = ini.ReadString("CodePage", "DBCodePage", CodePageText(qv::CP_GB));
     db.At(0, 1) = ini.ReadString(dbe, "MainUserName", "sa");
     db.At(0, 2) = DecodePassword(ini.ReadString(dbe, "XXXXXX", ""));
     db.At(0, 0) = ini.ReadString(dbe, "MainAlias", "Pellam");

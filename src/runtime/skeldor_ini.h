@@ -18,6 +18,28 @@ namespace ravlet {
 // is put in front.
 std::string ResolvePath(const std::string& path, const std::string& base);
 
+// A code page as the profiles write it and the forms compare it: "936" for
+// qv::CP_GB, "950" for qv::CP_BIG5, "437" for qv::CP_US.
+std::string CodePageText(int code_page);
+
+// What a window takes from the profile of its side: the installation folder,
+// the code pages and the conversion modes derived from them. A window reads
+// it once when it is made and hands it to its converter and its language
+// controller.
+struct TCodePageProfile {
+  std::string install_path;  // ending in "\" once loaded; empty without one
+  std::string sys_code_page;
+  std::string ui_code_page;
+  std::string db_code_page;
+  std::uint8_t ui_convert_mode = 0;
+  std::uint8_t db_convert_mode = 0;
+};
+
+// Loads the client profile (or, with `server`, the server profile) once and
+// returns its code-page part; never throws (a profile that cannot be read
+// gives the defaults LoadProfile leaves).
+TCodePageProfile ReadCodePageProfile(bool server);
+
 class TSkeldorIniC {
  public:
   // Loads the profile; never throws on account of it (see ErrorCode).
@@ -36,7 +58,7 @@ class TSkeldorIniC {
   std::string UserName;     // "Default", or the Windows user for per-user profiles
   std::string UICodePage;
   std::string DBCodePage;
-  std::string SysCodePage;         // the workstation's ANSI code page: "936", "950" or "437"
+  std::string SysCodePage;  // the workstation's ANSI code page as CodePageText gives it
   std::uint8_t UIConvertMode = 0;  // 0, 2 or 4
   std::uint8_t DBConvertMode = 0;  // 0, 1 or 2
   bool SupportCallBack = false;

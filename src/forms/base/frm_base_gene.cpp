@@ -302,7 +302,7 @@ void TfrmBaseGene::AfterConstruction() {
 
 void TfrmBaseGene::FormCreate(qv::TObject* sender) {
   TQVForm::FormCreate(sender);
-  if (GetSysCodePage() == "950") {
+  if (GetSysCodePage() == CodePageText(qv::CP_BIG5)) {
     // The Traditional Chinese locale writes its short dates with "/".
     qv::TFormatSettings settings = qv::GetFormatSettings();
     settings.DateSeparator = kTraditionalDateSeparator;
@@ -405,7 +405,7 @@ void TfrmBaseGene::SetProgramCode(const std::string& code) {
     if (LookupRow("ADMMB", "01", false, row, qv::VarArrayOf({qv::Variant(ProgramCode)}))) {
       ProgramName = qv::VarToStr(row[0]);
       WantLog = qv::VarToStr(row[4]) == "Y";
-      if (qv::VarArrayHighBound(row, 1) >= 7 && GetUICodePage() == "437")
+      if (qv::VarArrayHighBound(row, 1) >= 7 && GetUICodePage() == CodePageText(qv::CP_US))
         ProgramName = qv::VarToStr(row[7]);
     }
   } catch (const std::exception&) {
@@ -433,7 +433,7 @@ void TfrmBaseGene::ShowTitleInCaption() {
 void TfrmBaseGene::ConvertTextsOnHandOver() {
   if (Converted) return;
   ConvertTexts();
-  if (GetSysCodePage() == "950") {
+  if (GetSysCodePage() == CodePageText(qv::CP_BIG5)) {
     WindowTitle = QvConverter->GBToBig5(WindowTitle);
     SetCaption(WindowTitle + "[" + SysTitle + "]");
   }
@@ -470,7 +470,7 @@ std::string TfrmBaseGene::CachedSystemInfo(const std::string& name) const {
     static const char* const kNames[] = {"SYS007", "SYS008", "SYS009", "SYS010"};
     const std::string upper = qv::UpperCase(name);
     for (size_t i = 0; i < std::size(kNames); ++i)
-      if (upper == kNames[i]) value = GetUICodePage() == "437" ? kEnglish[i] : kChinese[i];
+      if (upper == kNames[i]) value = GetUICodePage() == CodePageText(qv::CP_US) ? kEnglish[i] : kChinese[i];
   }
   if (Converted) value = FromDBText(qv::Variant(value)).AsString();
   return value;
@@ -1044,7 +1044,7 @@ qv::TModalResult TfrmBaseGene::ShowDialog(const std::string& text, qv::TMsgDlgTy
   {
     qv::TComponentPtr<qv::TMessageForm> dialog = qv::CreateMessageDialog(text, kind, buttons);
     dialog->SetCaption(Caption());
-    if (GetUICodePage() != "437") {
+    if (GetUICodePage() != CodePageText(qv::CP_US)) {
       for (int i = 0; i < dialog->ComponentCount(); ++i) {
         if (auto* button = dynamic_cast<qv::TButton*>(dialog->Components(i)))
           button->SetCaption(

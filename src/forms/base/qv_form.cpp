@@ -86,11 +86,13 @@ TQVForm::TQVForm(qv::TComponent* owner) : qv::TForm(owner) {
   SetScaled(false);
   SetShowHint(true);
 
-  QvConverter = qv::Create<TCodeConverter>(this);
+  code_page_profile_ = ReadCodePageProfile(false);
+  QvConverter = qv::Create<TCodeConverter>(this, code_page_profile_);
   QvConverter->SetName("QvConverter");
   QvConverter->SetDesignType(dtClient);
   LangController = qv::Create<TQvLangController>(this);
   LangController->SetName("LangController");
+  LangController->SetCodePageProfile(code_page_profile_);
   LangController->SetActive(false);
 
   OnCreate = qv::TNotifyEvent(this, &TQVForm::FormCreate);
@@ -115,7 +117,7 @@ void TQVForm::PrepareComponent(qv::TComponent& component) {
       ime != nullptr && ime->Writable())
     ime->SetStr(component, "");
 
-  if (GetUICodePage() == "437" && FindProp(component, "Font", qv::tkClass) != nullptr) {
+  if (GetUICodePage() == CodePageText(qv::CP_US) && FindProp(component, "Font", qv::tkClass) != nullptr) {
     SetPropertyByPath(&component, "Font.Charset", "134");
     SetPropertyByPath(&component, "Font.Name", "Tahoma");
   }
@@ -147,7 +149,7 @@ void TQVForm::ApplyPackages(qv::TComponent* target, bool whole_chain, const char
   if (target == nullptr) return;
   // Without a language folder no package can exist; a bare file name would
   // be looked for in the current folder instead.
-  if (TLanguageController::GetLangFolder(LangController->DesignType() == dtServer).empty()) return;
+  if (LangController->LangFolder().empty()) return;
   const std::vector<std::string> names = whole_chain
                                              ? target->ClassInfo().ClassNamesBelow(stop_class)
                                              : std::vector<std::string>{target->ClassName()};
@@ -182,8 +184,8 @@ std::string TQVForm::GetLangText(const std::string& class_name, const std::strin
   const std::string fallback = convert_default
                                    ? QvConverter->ConvertToUI(qv::Variant(default_text)).AsString()
                                    : default_text;
-  return TLanguageController::GetLangMessage(LangController->DesignType() == dtServer, class_name,
-                                             key, fallback);
+  return TLanguageController::GetLangMessageIn(LangController->LangFolder(), class_name, key,
+                                               fallback);
 }
 
 }  // namespace ravlet

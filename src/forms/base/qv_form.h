@@ -29,7 +29,7 @@ class TQVForm : public qv::TForm {
   ~TQVForm() override;
 
   // OnCreate: for every component the window owns, in order, clears its
-  // input-method name, gives it the English font on a "437" user interface,
+  // input-method name, gives it the English font on a US user interface,
   // and pairs the one-image glyphs of its buttons with disabled images.
   virtual void FormCreate(qv::TObject* sender);
   // OnShow: the first show applies the language packages of the class chain
@@ -61,6 +61,10 @@ class TQVForm : public qv::TForm {
   uint8_t GetUIConvertMode() const { return QvConverter->UIConvertMode; }
   uint8_t GetDBConvertMode() const { return QvConverter->DBConvertMode; }
 
+  // The code-page part of the client profile, read once when the window is
+  // made and handed to QvConverter and LangController.
+  const TCodePageProfile& CodePageProfile() const { return code_page_profile_; }
+
   TCodeConverter* QvConverter;
   TQvLangController* LangController;
 
@@ -78,6 +82,7 @@ class TQVForm : public qv::TForm {
   void SetApplyLanguageOnShow(bool value) { ApplyLanguageOnShow = value; }
 
   bool language_applied_ = false;
+  TCodePageProfile code_page_profile_;
 };
 
 }  // namespace ravlet

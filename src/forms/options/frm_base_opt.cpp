@@ -332,7 +332,7 @@ void TfrmBaseOpt::ArrangeSystemPage() {
   chkNotify->SetBounds(8, 160, 90, 17);
   chkNotify->SetTabOrder(2);
   int notify_left = chkNotify->Left() + chkNotify->Width() + 4;
-  if (GetUICodePage() == "437") notify_left += kEnglishNotifyShift;
+  if (GetUICodePage() == CodePageText(qv::CP_US)) notify_left += kEnglishNotifyShift;
   btnNotify->SetBounds(notify_left, chkNotify->Top() - 2, 21, 21);
 }
 
@@ -544,7 +544,7 @@ void TfrmBaseOpt::rdoExceptTimeClick(qv::TObject*) {
 void TfrmBaseOpt::btnOkClick(qv::TObject* sender) {
   TfrmBaseGene::btnOkClick(sender);
   if (!PrepareRequest()) return;
-  RequestData = VarAnsiToWide(RequestData, 936);
+  RequestData = VarAnsiToWide(RequestData, qv::CP_GB);
 
   std::string reply;
   try {

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kFooter = "1";
 constexpr const char* kSignOff = "2";
 constexpr int kLookupGlyph = 81;
-constexpr int kDbCodePage = 936;
+constexpr int kDbCodePage = qv::CP_GB;
 
 template <typename T>
 T* Place(qv::TComponent* owner, qv::TWinControl* parent, const char* name, int left, int top) {

@@ -273,6 +273,22 @@ TEST(QVFormTest, CodePagesAndModesComeFromTheClientProfile) {
   }
 }
 
+// The window reads the profile once: its converter, its packages and its
+// message texts keep the language of creation when the file changes later.
+TEST(QVFormTest, TheProfileIsReadOnceWhenTheWindowIsMade) {
+  FormsInstall install({936, "437", "936"});
+  auto window = qv::CreateUnowned<TfrmQvBase>();
+  install.Files().WriteFile("Erp/SkeldorC.ini", "[CodePage]\r\nUICodePage=950\r\n");
+  EXPECT_EQ(window->GetUICodePage(), "437");
+  EXPECT_EQ(window->CodePageProfile().ui_code_page, "437");
+  EXPECT_EQ(window->GetLangText("TfrmQvBase", "sTitle", true, "选择间距编号"), "Report conditions");
+  window->LangController->SetLangPackageName("TfrmQvBase");
+  EXPECT_NE(window->LangController->FileName().find("ENG"), std::string::npos);
+  // A window made now reads the changed file.
+  auto later = qv::CreateUnowned<TfrmQvBase>();
+  EXPECT_EQ(later->GetUICodePage(), "950");
+}
+
 TEST(QVFormTest, TextsAreConvertedIntoTheUserInterfaceCodePageOnce) {
   FormsInstall install({936, "950", "936"});
   auto window = qv::CreateUnowned<TfrmQvBase>();
