@@ -1,6 +1,8 @@
 #pragma once
 // List views: items with a caption, sub-items, an image and a data pointer,
-// shown as large icons, small icons, a list, or a report with columns.
+// shown as large icons, small icons, a list, or a report with columns. The
+// items (list_items.h) and the columns (list_columns.h) have files of their
+// own; this header includes both.
 //
 // Items live in TListItems, which owns them. Adding, inserting and deleting
 // at any position, Count, access by index and an item's Index cost O(log n)
@@ -57,6 +59,8 @@
 #include "platform/vcl/graphic_control.h"
 #include "platform/graphics/image_list.h"
 #include "platform/vcl/win_control.h"
+#include "platform/vcl/comctrls/list_columns.h"
+#include "platform/vcl/comctrls/list_items.h"
 
 namespace qv {
 
@@ -77,173 +81,6 @@ QV_EVENT_TYPE(TLVCompareEvent, TObject*, TListItem*, TListItem*, std::intptr_t, 
 QV_EVENT_TYPE(TLVEditingEvent, TObject*, TListItem*, bool&);
 QV_EVENT_TYPE(TLVEditedEvent, TObject*, TListItem*, std::string&);
 QV_EVENT_TYPE(TLVColumnClickEvent, TObject*, TListColumn*);
-
-// Widths a column can be set to: as wide as its texts, or as its texts and
-// its caption.
-constexpr int ColumnTextWidth = -1;
-constexpr int ColumnHeaderWidth = -2;
-
-class TListColumn : public TCollectionItem {
-  QV_DECLARE_CLASS(TListColumn)
-
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
-  // With AutoSize, the share of the room the fixed columns leave.
-  int Width() const;
-  // ColumnTextWidth and ColumnHeaderWidth size the column to its texts;
-  // other values are limited by MinWidth and MaxWidth (0: no limit).
-  void SetWidth(int width);
-  TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment alignment);
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool auto_size);
-  int MinWidth() const { return min_width_; }
-  void SetMinWidth(int width);
-  int MaxWidth() const { return max_width_; }
-  void SetMaxWidth(int width);
-
-  std::string DisplayName() const override;
-  void Assign(const TPersistent* source) override;
-
- private:
-  friend class TListView;
-  TListView* ListView() const;
-  int Limited(int width) const;
-
-  std::string caption_;
-  int width_ = 50;
-  TAlignment alignment_ = taLeftJustify;
-  bool auto_size_ = false;
-  int min_width_ = 0;
-  int max_width_ = 0;
-};
-
-class TListColumns : public TCollection {
-  QV_DECLARE_CLASS(TListColumns)
-
-  explicit TListColumns(TListView* owner);
-  TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
-  TListColumn* Items(int index) const {
-    return static_cast<TListColumn*>(TCollection::Items(index));
-  }
-  TListView* Owner() const { return list_view_; }
-
- protected:
-  std::unique_ptr<TCollectionItem> NewItem() override;
-  void Update(TCollectionItem* item) override;
-
- private:
-  TListView* list_view_;
-};
-
-class TListItem : public TPersistent {
-  QV_DECLARE_CLASS(TListItem)
-
-  explicit TListItem(TListItems* owner);
-  ~TListItem() override;
-
-  TListItems* Owner() const { return owner_; }
-  TListView* ListView() const;
-  // The position in the list; -1 once the item has left it.
-  int Index() const;
-
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
-  // The texts of the columns after the first; created when first asked for.
-  TStrings* SubItems() const;
-  void SetSubItems(const TStrings& items);
-  int ImageIndex() const { return image_index_; }
-  void SetImageIndex(int index);
-  void* Data() const { return data_; }
-  void SetData(void* data);
-  bool Selected() const { return selected_; }
-  void SetSelected(bool selected);
-  bool Focused() const;
-  void SetFocused(bool focused);
-
-  // Removes the item from its list and frees it.
-  void Delete();
-  // Starts editing the caption; false when the list view does not allow it.
-  bool EditCaption();
-  void MakeVisible();
-  TRect DisplayRect() const;
-
-  void Assign(const TPersistent* source) override;
-
- private:
-  friend class TListItems;
-  friend class TListView;
-  struct TBlock;
-
-  TListItems* owner_;
-  std::string caption_;
-  mutable std::unique_ptr<TStringList> sub_items_;
-  int image_index_ = -1;
-  void* data_ = nullptr;
-  bool selected_ = false;
-  // Where the item sits: its block, and its slot in it as last known (a
-  // change earlier in the block leaves it stale until it is looked up).
-  TBlock* block_ = nullptr;
-  mutable int slot_ = 0;
-};
-
-class TListItems : public TPersistent {
-  QV_DECLARE_CLASS(TListItems)
-
-  explicit TListItems(TListView* owner);
-  ~TListItems() override;
-
-  TListView* Owner() const { return list_view_; }
-  int Count() const { return count_; }
-  // Raise EListError "List index out of bounds (<index>)".
-  TListItem* Item(int index) const;
-  TListItem* operator[](int index) const { return Item(index); }
-  TListItem* Add();
-  // Inserts before `index` (0 to Count).
-  TListItem* Insert(int index);
-  void Delete(int index);
-  void Clear();
-  // The position of an item of this list; -1 for any other.
-  int IndexOf(const TListItem* item) const;
-
-  void BeginUpdate();
-  void EndUpdate();
-  int UpdateCount() const { return update_count_; }
-
-  void Assign(const TPersistent* source) override;
-
- private:
-  friend class TListItem;
-  friend class TListView;
-  using TBlock = TListItem::TBlock;
-
-  TListItem* InsertAt(int index, std::unique_ptr<TListItem> item);
-  std::unique_ptr<TListItem> Extract(TListItem* item);
-  // The index of a block's first item.
-  int BlockStart(int block) const;
-  // A block's size changed by `delta`.
-  void BlockResized(int block, int delta);
-  void RebuildTree() const;
-  void Locate(int index, int& block, int& slot) const;
-  // Gives the items of a block from `from` on their block and slot.
-  void Renumber(TBlock& block, int from) const;
-  // The item's slot in its block, checked and refreshed when stale.
-  int SlotOf(const TListItem* item) const;
-  void RemoveBlock(int block);
-  void MergeIfSmall(int block);
-  // Every item in order, taken out of the blocks; then put back.
-  std::vector<std::unique_ptr<TListItem>> TakeAll();
-  void PutAll(std::vector<std::unique_ptr<TListItem>> items);
-
-  TListView* list_view_;
-  std::vector<std::unique_ptr<TBlock>> blocks_;
-  int count_ = 0;
-  // A Fenwick tree over the block sizes (1-based), rebuilt when blocks
-  // are added or removed.
-  mutable std::vector<int> tree_;
-  mutable bool tree_valid_ = false;
-  int update_count_ = 0;
-};
 
 // The edit that appears over an item while its caption is edited.
 class TListViewEditor : public TEdit {
