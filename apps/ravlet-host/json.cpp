@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/unicode.h"
+
 namespace ravlet::host {
 
 namespace {
@@ -30,24 +32,6 @@ const char* KindName(JsonValue::Kind kind) {
 
 [[noreturn]] void WrongKind(JsonValue::Kind kind, const char* wanted) {
   throw EJsonError(std::string("Expected ") + wanted + ", found " + KindName(kind));
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // The length of the UTF-8 sequence at text[pos], or 0 when it is malformed
@@ -243,7 +227,7 @@ class Parser {
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
               Fail("a lone surrogate");
             }
-            AppendUtf8(out, cp);
+            qv::AppendUtf8(out, cp);
             break;
           }
           default:

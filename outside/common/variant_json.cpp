@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/date_time.h"
+#include "platform/text/unicode.h"
 #include "platform/variant/var_array.h"
 
 namespace standin {
@@ -13,24 +14,6 @@ namespace standin {
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 void AppendEscape(std::string& out, unsigned unit) {
   static const char* const kHex = "0123456789abcdef";
@@ -48,7 +31,7 @@ void AppendWideString(std::string& out, std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       char32_t cp =
           0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      AppendCodePoint(out, cp);
+      qv::AppendUtf8(out, cp);
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       AppendEscape(out, unit);
@@ -65,7 +48,7 @@ void AppendWideString(std::string& out, std::u16string_view text) {
     } else if (unit < 0x20) {
       AppendEscape(out, unit);
     } else {
-      AppendCodePoint(out, unit);
+      qv::AppendUtf8(out, unit);
     }
   }
   out += '"';
