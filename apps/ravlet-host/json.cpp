@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/text/unicode.h"
+#include "platform/variant/variant_json.h"
 
 namespace ravlet::host {
 
@@ -34,298 +34,6 @@ const char* KindName(JsonValue::Kind kind) {
   throw EJsonError(std::string("Expected ") + wanted + ", found " + KindName(kind));
 }
 
-// The length of the UTF-8 sequence at text[pos], or 0 when it is malformed
-// (overlong forms, surrogates and values above U+10FFFF included).
-size_t Utf8SequenceLength(std::string_view text, size_t pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  size_t length = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  }
-  if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return length;
-}
-
-class Parser {
- public:
-  explicit Parser(std::string_view text) : text_(text) {}
-
-  JsonValue ParseDocument() {
-    SkipSpace();
-    JsonValue value = ParseValue(0);
-    SkipSpace();
-    if (pos_ != text_.size()) Fail("unexpected text after the value");
-    return value;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw EJsonError("Invalid JSON at byte " + std::to_string(pos_ + 1) + ": " + why);
-  }
-
-  void SkipSpace() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
-                                   text_[pos_] == '\n' || text_[pos_] == '\r'))
-      ++pos_;
-  }
-
-  bool Consume(char c) {
-    if (pos_ < text_.size() && text_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-
-  void Expect(char c) {
-    if (!Consume(c)) Fail(std::string("expected '") + c + "'");
-  }
-
-  void ExpectWord(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) Fail("unknown word");
-    pos_ += word.size();
-  }
-
-  JsonValue ParseValue(int depth) {
-    if (depth >= kMaxJsonDepth) Fail("nested too deeply");
-    if (pos_ >= text_.size()) Fail("a value is missing");
-    switch (text_[pos_]) {
-      case '{':
-        return ParseObject(depth);
-      case '[':
-        return ParseArray(depth);
-      case '"':
-        return JsonValue(ParseString());
-      case 't':
-        ExpectWord("true");
-        return JsonValue(true);
-      case 'f':
-        ExpectWord("false");
-        return JsonValue(false);
-      case 'n':
-        ExpectWord("null");
-        return JsonValue();
-      default:
-        return ParseNumber();
-    }
-  }
-
-  JsonValue ParseObject(int depth) {
-    Expect('{');
-    JsonValue object = JsonValue::Object();
-    SkipSpace();
-    if (Consume('}')) return object;
-    for (;;) {
-      SkipSpace();
-      if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a member name");
-      std::string name = ParseString();
-      SkipSpace();
-      Expect(':');
-      SkipSpace();
-      object.Set(std::move(name), ParseValue(depth + 1));
-      SkipSpace();
-      if (Consume('}')) return object;
-      Expect(',');
-    }
-  }
-
-  JsonValue ParseArray(int depth) {
-    Expect('[');
-    JsonValue array = JsonValue::Array();
-    SkipSpace();
-    if (Consume(']')) return array;
-    for (;;) {
-      SkipSpace();
-      array.Append(ParseValue(depth + 1));
-      SkipSpace();
-      if (Consume(']')) return array;
-      Expect(',');
-    }
-  }
-
-  unsigned ParseHex4() {
-    if (pos_ + 4 > text_.size()) Fail("\\u needs four hexadecimal digits");
-    unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text_[pos_++];
-      value <<= 4;
-      if (c >= '0' && c <= '9')
-        value |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f')
-        value |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F')
-        value |= static_cast<unsigned>(c - 'A' + 10);
-      else
-        Fail("\\u needs four hexadecimal digits");
-    }
-    return value;
-  }
-
-  std::string ParseString() {
-    Expect('"');
-    std::string out;
-    for (;;) {
-      if (pos_ >= text_.size()) Fail("the string does not end");
-      const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-      if (c == '"') {
-        ++pos_;
-        return out;
-      }
-      if (c < 0x20) Fail("a control character in a string");
-      if (c == '\\') {
-        ++pos_;
-        if (pos_ >= text_.size()) Fail("the string does not end");
-        const char e = text_[pos_++];
-        switch (e) {
-          case '"':
-          case '\\':
-          case '/':
-            out += e;
-            break;
-          case 'b':
-            out += '\b';
-            break;
-          case 'f':
-            out += '\f';
-            break;
-          case 'n':
-            out += '\n';
-            break;
-          case 'r':
-            out += '\r';
-            break;
-          case 't':
-            out += '\t';
-            break;
-          case 'u': {
-            char32_t cp = ParseHex4();
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-              if (text_.substr(pos_, 2) != "\\u") Fail("a lone surrogate");
-              pos_ += 2;
-              const unsigned low = ParseHex4();
-              if (low < 0xDC00 || low > 0xDFFF) Fail("a lone surrogate");
-              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-              Fail("a lone surrogate");
-            }
-            qv::AppendUtf8(out, cp);
-            break;
-          }
-          default:
-            Fail("an unknown escape");
-        }
-        continue;
-      }
-      const size_t length = Utf8SequenceLength(text_, pos_);
-      if (length == 0) Fail("text that is not UTF-8");
-      out.append(text_.substr(pos_, length));
-      pos_ += length;
-    }
-  }
-
-  JsonValue ParseNumber() {
-    const size_t start = pos_;
-    Consume('-');
-    if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9') Fail("unexpected text");
-    if (!Consume('0'))
-      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    bool integral = true;
-    if (Consume('.')) {
-      integral = false;
-      if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9')
-        Fail("a digit is missing");
-      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    }
-    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-      integral = false;
-      ++pos_;
-      if (!Consume('+')) Consume('-');
-      if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9')
-        Fail("a digit is missing");
-      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    }
-    const char* first = text_.data() + start;
-    const char* last = text_.data() + pos_;
-    if (integral) {
-      int64_t value = 0;
-      const auto [end, error] = std::from_chars(first, last, value);
-      if (error == std::errc() && end == last) return JsonValue(value);
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value)) Fail("a number out of range");
-    return JsonValue(value);
-  }
-
-  std::string_view text_;
-  size_t pos_ = 0;
-};
-
-void WriteString(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-      continue;
-    }
-    const size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  out += '"';
-}
-
 bool IsScalar(const JsonValue& value) {
   return value.kind() != JsonValue::Kind::Array && value.kind() != JsonValue::Kind::Object;
 }
@@ -340,30 +48,11 @@ void NewLine(std::string& out, int indent, int depth) {
 void Write(std::string& out, const JsonValue& value, int indent, int depth) {
   switch (value.kind()) {
     case JsonValue::Kind::Null:
-      out += "null";
-      return;
     case JsonValue::Kind::Bool:
-      out += value.AsBool() ? "true" : "false";
-      return;
     case JsonValue::Kind::Integer:
-      out += std::to_string(value.AsInteger());
-      return;
-    case JsonValue::Kind::Double: {
-      const double number = value.AsDouble();
-      if (!std::isfinite(number)) {
-        out += "null";
-        return;
-      }
-      char buffer[32];
-      const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-      std::string text(buffer, error == std::errc() ? end : buffer);
-      // Keep it a number that reads back as a double.
-      if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-      out += text;
-      return;
-    }
+    case JsonValue::Kind::Double:
     case JsonValue::Kind::String:
-      WriteString(out, value.AsString());
+      out += qv::JsonToText(ToJson(value));
       return;
     case JsonValue::Kind::Array: {
       const bool lines = indent >= 0 && !std::all_of(value.Items().begin(), value.Items().end(),
@@ -395,7 +84,7 @@ void Write(std::string& out, const JsonValue& value, int indent, int depth) {
         if (!first) out += lines || indent < 0 ? "," : ", ";
         first = false;
         if (lines) NewLine(out, indent, depth + 1);
-        WriteString(out, name);
+        out += qv::JsonToText(name);
         out += indent >= 0 ? ": " : ":";
         Write(out, member, indent, depth + 1);
       }
@@ -502,8 +191,68 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
   }
 }
 
+qv::TJson ToJson(const JsonValue& value) {
+  switch (value.kind()) {
+    case JsonValue::Kind::Null:
+      return nullptr;
+    case JsonValue::Kind::Bool:
+      return value.AsBool();
+    case JsonValue::Kind::Integer:
+      return value.AsInteger();
+    case JsonValue::Kind::Double:
+      return value.AsDouble();
+    case JsonValue::Kind::String:
+      return value.AsString();
+    case JsonValue::Kind::Array: {
+      qv::TJson array = qv::TJson::array();
+      for (const JsonValue& item : value.Items()) array.push_back(ToJson(item));
+      return array;
+    }
+    case JsonValue::Kind::Object: {
+      qv::TJson object = qv::TJson::object();
+      for (const auto& [name, member] : value.Members()) object[name] = ToJson(member);
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+JsonValue FromJson(const qv::TJson& json) {
+  switch (json.type()) {
+    case qv::TJson::value_t::boolean:
+      return JsonValue(json.get<bool>());
+    case qv::TJson::value_t::number_integer:
+      return JsonValue(json.get<int64_t>());
+    case qv::TJson::value_t::number_unsigned:
+      // Beyond the largest signed integer a whole number is kept as a double.
+      if (json.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        return JsonValue(json.get<double>());
+      return JsonValue(static_cast<int64_t>(json.get<uint64_t>()));
+    case qv::TJson::value_t::number_float:
+      return JsonValue(json.get<double>());
+    case qv::TJson::value_t::string:
+      return JsonValue(json.get_ref<const std::string&>());
+    case qv::TJson::value_t::array: {
+      JsonValue array = JsonValue::Array();
+      for (const qv::TJson& item : json) array.Append(FromJson(item));
+      return array;
+    }
+    case qv::TJson::value_t::object: {
+      JsonValue object = JsonValue::Object();
+      for (auto it = json.begin(); it != json.end(); ++it) object.Set(it.key(), FromJson(it.value()));
+      return object;
+    }
+    default:
+      return JsonValue();
+  }
+}
+
 JsonValue ParseJson(std::string_view text) {
-  return Parser(text).ParseDocument();
+  try {
+    return FromJson(qv::ParseJsonText(text, kMaxJsonDepth));
+  } catch (const qv::EVariantJsonError& e) {
+    throw EJsonError(e.Message());
+  }
 }
 
 std::string WriteJson(const JsonValue& value) {

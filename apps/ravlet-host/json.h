@@ -1,8 +1,8 @@
 #pragma once
-// A small JSON value with a reader and a writer, for the driver's JSON lines.
-// Texts are UTF-8; the reader refuses malformed UTF-8, nesting deeper than
-// kMaxJsonDepth and anything after the value, and the writer puts a whole
-// value on one line.
+// The driver's JSON value with a reader and a writer, for its JSON lines,
+// over the platform's JSON (nlohmann-json). Texts are UTF-8; the reader
+// refuses malformed UTF-8, nesting deeper than kMaxJsonDepth and anything
+// after the value, and the writer puts a whole value on one line.
 
 #include <cstdint>
 #include <initializer_list>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/exception.h"
+#include "platform/variant/variant_json.h"
 
 namespace ravlet::host {
 
@@ -76,6 +77,10 @@ class JsonValue {
   std::vector<JsonValue> items_;
   std::vector<Member> members_;
 };
+
+// The value as the platform's JSON, and back.
+qv::TJson ToJson(const JsonValue& value);
+JsonValue FromJson(const qv::TJson& json);
 
 // Raises EJsonError with the position (counted in bytes from 1) and the reason.
 JsonValue ParseJson(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
-// Variants as the driver writes and reads them in JSON:
+// Variants as the driver writes and reads them in JSON, in the plain style of
+// the platform's mapping (platform/variant/variant_json.h):
 //   null <-> Null, true/false <-> Boolean, a whole number <-> Integer (Int64
 //   outside 32 bits), any other number <-> Double, a string <-> wide text,
 //   a list <-> a one-dimensional array with bounds 0..n-1,

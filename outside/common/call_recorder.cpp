@@ -7,18 +7,10 @@
 #include <memory>
 
 #include "common/data_folder.h"
-#include "common/variant_json.h"
 #include "platform/core/exception.h"
+#include "platform/variant/variant_json.h"
 
 namespace standin {
-
-namespace {
-
-std::string JsonText(const std::string& utf8) {
-  return VariantToJson(qv::Variant(utf8));
-}
-
-}  // namespace
 
 CallRecorder& CallRecorder::Named(const std::string& logName) {
   static std::mutex registryMutex;
@@ -30,13 +22,14 @@ CallRecorder& CallRecorder::Named(const std::string& logName) {
 }
 
 void CallRecorder::Record(RecordedCall call) {
-  std::string line = "{\"time\":";
-  line += VariantToJson(qv::Variant::FromDate(call.time));
-  line += ",\"object\":" + JsonText(call.object);
-  line += ",\"operation\":" + JsonText(call.operation);
-  line += ",\"args\":" + VariantToJson(call.args, true);
-  line += ",\"result\":" + VariantToJson(call.result, true);
-  line += "}\n";
+  using qv::TVariantJsonStyle::kExact;
+  qv::TJson record = qv::TJson::object();
+  record["time"] = qv::VariantToJson(qv::Variant::FromDate(call.time), kExact);
+  record["object"] = call.object;
+  record["operation"] = call.operation;
+  record["args"] = qv::VariantToJson(call.args, kExact, true);
+  record["result"] = qv::VariantToJson(call.result, kExact, true);
+  std::string line = qv::JsonToText(record) + "\n";
   std::string file = DataFolder(call.object) + logName_ + ".jsonl";
 
   std::lock_guard lock(mutex_);
