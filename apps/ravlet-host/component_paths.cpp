@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/vcl/application.h"
+#include "platform/classes/exceptions.h"
 #include "platform/vcl/stdctrls/button.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/screen.h"
@@ -11,25 +13,6 @@
 namespace ravlet::host {
 
 namespace {
-
-std::vector<std::string_view> Segments(std::string_view path) {
-  std::vector<std::string_view> segments;
-  size_t start = 0;
-  for (;;) {
-    const size_t dot = path.find('.', start);
-    segments.push_back(path.substr(start, dot == std::string_view::npos ? path.npos : dot - start));
-    if (dot == std::string_view::npos) return segments;
-    start = dot + 1;
-  }
-}
-
-qv::TComponent* Child(qv::TComponent* parent, std::string_view name) {
-  if (name.empty()) return nullptr;
-  if (qv::TComponent* owned = parent->FindComponent(name)) return owned;
-  if (auto* windowed = dynamic_cast<qv::TWinControl*>(parent))
-    return windowed->FindChildControl(name);
-  return nullptr;
-}
 
 JsonValue ButtonsOf(const qv::TCustomForm& form) {
   JsonValue buttons = JsonValue::Array();
@@ -52,24 +35,11 @@ qv::TComponent* FindComponentByPath(std::string_view path, qv::TComponent* base)
     if (base == nullptr) throw EJsonError("No window is open");
     return base;
   }
-  const std::vector<std::string_view> segments = Segments(path);
-  qv::TComponent* current = qv::Screen->FindForm(segments[0]);
-  size_t i = 1;
-  if (current == nullptr) {
-    current = qv::Screen->ModalForm() ? qv::Screen->ModalForm() : qv::Screen->ActiveForm();
-    i = 0;
-    if (current == nullptr)
-      throw EJsonError("No window is named '" + std::string(segments[0]) +
-                       "' and none takes input");
+  try {
+    return qv::Application->FindComponentByPath(path);
+  } catch (const qv::EInputError& e) {
+    throw EJsonError(e.Message());
   }
-  for (; i < segments.size(); ++i) {
-    qv::TComponent* next = Child(current, segments[i]);
-    if (next == nullptr)
-      throw EJsonError("No component '" + std::string(segments[i]) + "' on " +
-                       (current->Name().empty() ? current->ClassName() : current->Name()));
-    current = next;
-  }
-  return current;
 }
 
 JsonValue DescribeComponent(const qv::TComponent& component) {

@@ -12,8 +12,8 @@
 
 namespace ravlet::host {
 
-// `base` stands for an empty path; raises EJsonError naming the segment
-// that is missing.
+// The window model's own lookup (TApplication::FindComponentByPath); `base`
+// stands for an empty path. Raises EJsonError naming what is missing.
 qv::TComponent* FindComponentByPath(std::string_view path, qv::TComponent* base);
 
 // Name, class and, for controls, their state and caption.

@@ -93,17 +93,9 @@ void Merge(JsonValue& reply, const JsonValue& members) {
   for (const auto& [name, value] : members.Members()) reply.Set(name, value);
 }
 
-// Shown, enabled up to its window, and its window not behind a modal one.
-bool Reachable(const qv::TControl* control) {
-  if (control == nullptr || !control->Showing()) return false;
-  for (const qv::TControl* c = control; c != nullptr; c = c->Parent())
-    if (!c->Enabled()) return false;
-  return qv::Screen->AcceptsInput(qv::GetParentForm(control));
-}
-
 qv::TControl* ReachableControl(const std::string& path) {
   qv::TControl* control = qv::Application->FindControlByPath(path);
-  if (!Reachable(control))
+  if (!qv::Reachable(control))
     throw EHostError("'" + path + "' cannot be reached: hidden, disabled or behind a modal window");
   return control;
 }
@@ -396,9 +388,9 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
                              : std::string("No event has been raised"));
     result.Set("events", std::move(taken));
   } else if (command == "last_request") {
-    result.Set("request", LastRequest());
+    result.Set("request", LastRequest(report_server_));
   } else if (command == "jobs") {
-    result.Set("jobs", Jobs());
+    result.Set("jobs", Jobs(report_server_));
   } else if (command == "choose") {
     const JsonValue& rows = Required(args, "rows");
     queued_rows_.push_back(JsonToVariant(rows.IsArray() ? rows : JsonValue::Array({rows})));
@@ -459,7 +451,7 @@ TDriver::TOutcome TDriver::RunInput(const std::string& command, const JsonValue&
     if (modal == nullptr) throw EHostError("No modal window is open");
     const std::string name = Required(args, "button").AsString();
     qv::TButton* button = ButtonOf(*modal, name);
-    if (button == nullptr || !Reachable(button))
+    if (button == nullptr || !qv::Reachable(button))
       throw EHostError("The modal window has no button '" + name + "' that can be clicked");
     const std::string target =
         modal->Name().empty() ? button->Name() : modal->Name() + "." + button->Name();

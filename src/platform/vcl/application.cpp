@@ -103,6 +103,12 @@ bool TApplication::PostMessage(HWND handle, unsigned msg, WPARAM wparam, LPARAM 
 }
 
 TControl* TApplication::FindControlByPath(std::string_view path) const {
+  auto* control = dynamic_cast<TControl*>(FindComponentByPath(path));
+  if (control == nullptr) throw EInputError("'" + std::string(path) + "' is no control");
+  return control;
+}
+
+TComponent* TApplication::FindComponentByPath(std::string_view path) const {
   std::vector<std::string> segments;
   size_t start = 0;
   while (start <= path.size()) {
@@ -128,24 +134,21 @@ TControl* TApplication::FindControlByPath(std::string_view path) const {
       if (auto* windowed = dynamic_cast<TWinControl*>(current))
         next = windowed->FindChildControl(segments[i]);
     if (next == nullptr)
-      throw EInputError("No control '" + std::string(path) + "' on " + current->Name());
+      throw EInputError("No control '" + std::string(path) + "' on " +
+                        (current->Name().empty() ? current->ClassName() : current->Name()));
     current = next;
   }
-  auto* control = dynamic_cast<TControl*>(current);
-  if (control == nullptr) throw EInputError("'" + std::string(path) + "' is no control");
-  return control;
+  return current;
 }
 
-namespace {
-
-// Reachable by the person: shown, enabled up to its form, and the form not
-// behind a modal one.
 bool Reachable(const TControl* control) {
   if (control == nullptr || !control->Showing()) return false;
   for (const TControl* c = control; c != nullptr; c = c->Parent())
     if (!c->Enabled()) return false;
   return Screen->AcceptsInput(GetParentForm(control));
 }
+
+namespace {
 
 TWinControl* KeyTarget(const TApplication& app, const std::string& target) {
   if (target.empty()) {

@@ -69,6 +69,11 @@ class TApplication : public TComponent {
   bool DispatchInput(const TInputEvent& event);
   // The control a path names (see input_source.h); raises EInputError.
   TControl* FindControlByPath(std::string_view path) const;
+  // The same for any component: a form's name first, or names relative to
+  // the form that takes input now (the modal one, else the active one); each
+  // name an owned component or a child control. Raises EInputError naming
+  // what is missing.
+  TComponent* FindComponentByPath(std::string_view path) const;
 
   bool ShowHint() const { return show_hint_; }
   void SetShowHint(bool show_hint) { show_hint_ = show_hint; }
@@ -115,6 +120,10 @@ extern TApplication* Application;
 bool PostMessage(HWND handle, unsigned msg, WPARAM wparam = 0, LPARAM lparam = 0);
 // Handles the message at once; 0 when there is no such control.
 LRESULT SendMessage(HWND handle, unsigned msg, WPARAM wparam = 0, LPARAM lparam = 0);
+
+// Whether the person can reach the control: shown, enabled up to its form,
+// and the form not behind a modal one. False for null.
+bool Reachable(const TControl* control);
 
 // The person's actions, delivered the way the system delivers them: a click
 // is a left button press and release at the control's centre; a key goes

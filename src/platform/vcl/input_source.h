@@ -1,7 +1,7 @@
 #pragma once
 // Input events and where they come from. The message loop and every modal run
-// take the person's actions from an input source: a scripted queue in tests,
-// a driver reading JSON lines, later a renderer. A control is named by a path
+// take the person's actions from an input source: a scripted queue in tests
+// or a driver reading JSON lines. A control is named by a path
 // of component names: "frmMain.pnlList.btnDelete", or relative to the active
 // form ("btnDelete", "SelectPanel1.btnList"); key events without a target go
 // to the focused control.
