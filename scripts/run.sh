@@ -9,6 +9,7 @@
 #   scripts/run.sh --interactive   the driver is yours: JSON lines on standard
 #                                  input (docs/driver.md)
 #   scripts/run.sh --jobs          lists the jobs the application server holds
+#                                  (with --server, that server's)
 #   scripts/run.sh --server HOST:PORT [--interactive]
 #                                  talks to ravlet-appserver at HOST:PORT
 #                                  instead of the server in process
@@ -30,7 +31,7 @@ while (($#)); do
       shift
       ;;
     -h | --help)
-      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -48,9 +49,12 @@ cmake --build "$build" -j2 --target ravlet-host ravlet-appserver
 export RAVLET_DATA_DIR=${RAVLET_DATA_DIR:-$build/run-data}
 mkdir -p "$RAVLET_DATA_DIR"
 host=("$build/bin/ravlet-host" --pretty --user DS --company DEMO --database DEMO --extra "")
+# The jobs come from the server the module talks to.
+jobs=("$build/bin/ravlet-host" --list-jobs --pretty)
+[[ -z $server ]] || jobs+=(--server "$server")
 
 if [[ $mode == jobs ]]; then
-  exec "$build/bin/ravlet-host" --list-jobs --pretty
+  exec "${jobs[@]}"
 fi
 
 if [[ -n $server ]]; then
@@ -67,7 +71,7 @@ if [[ -n $server ]]; then
     printf '\n[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"ClientPath"="%s/"\n"ServerPath"="%s/"\n' \
       "$client" "$build/bin"
   } >"$client/ravlet.reg"
-  host+=(--registry "$client/ravlet.reg")
+  host+=(--registry "$client/ravlet.reg" --server "$server")
 fi
 
 if [[ $mode == interactive ]]; then
@@ -77,4 +81,4 @@ fi
 echo "== the guided scenario: $here/scripts/scenario.jsonl" >&2
 "${host[@]}" --script "$here/scripts/scenario.jsonl" 2>&1
 echo "== the jobs the application server holds now"
-"$build/bin/ravlet-host" --list-jobs --pretty
+"${jobs[@]}"

@@ -41,6 +41,9 @@ class TDriver : public qv::TInputSource {
   void WriteOutcome();
   // Replies over several indented lines, for a person to read.
   void SetPretty(bool pretty) { pretty_ = pretty; }
+  // "host:port" of the application server that last_request and jobs ask;
+  // empty: the server in process.
+  void SetReportServer(std::string server) { report_server_ = std::move(server); }
 
   void EventRaised(const THostEvent& event);
   void ExceptionRaised(const std::exception& error);
@@ -102,6 +105,7 @@ class TDriver : public qv::TInputSource {
   qv::Variant start_params_;
   bool finished_ = false;
   bool pretty_ = false;
+  std::string report_server_;
   std::optional<JsonValue> pending_;
   std::vector<TRunning> running_;
   JsonValue finished_commands_ = JsonValue::Array();

@@ -22,6 +22,8 @@ const char* const kHostUsage =
     "  --pretty              replies over several indented lines, for reading\n"
     "  --list-jobs           print the jobs the application server holds, one JSON line\n"
     "                        each, and end\n"
+    "  --server HOST:PORT    the application server the module talks to, asked for the\n"
+    "                        stored jobs (default: the server in process)\n"
     "  --help\n";
 
 THostOptions ParseHostOptions(const std::vector<std::string>& args) {
@@ -64,6 +66,13 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
       options.Pretty = true;
     } else if (option == "--list-jobs") {
       options.ListJobs = true;
+    } else if (option == "--server") {
+      options.Server = value();
+      const size_t colon = options.Server.rfind(':');
+      int port = 0;
+      if (colon == std::string::npos || colon == 0 ||
+          !qv::TryStrToInt(options.Server.substr(colon + 1), port) || port <= 0 || port > 65535)
+        throw EHostError("--server takes HOST:PORT");
     } else if (option == "--no-open") {
       options.Open = false;
     } else if (option == "--window-class") {

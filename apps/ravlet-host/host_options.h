@@ -27,6 +27,9 @@ struct THostOptions {
   bool Pretty = false;
   // Print the jobs the application server holds and end.
   bool ListJobs = false;
+  // "host:port" of the application server the module talks to, asked for
+  // the stored jobs; empty: the server in process over the data folder.
+  std::string Server;
 };
 
 extern const char* const kHostUsage;

@@ -71,9 +71,7 @@ std::string BuiltInRegistry() {
 
 int ListJobs(const THostOptions& options) {
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
-  const JsonValue jobs = Jobs();
-  for (const JsonValue& job : jobs.Items())
-    std::cout << (options.Pretty ? WriteJsonIndented(job) : WriteJson(job)) << std::endl;
+  PrintJobs(std::cout, std::cerr, Jobs(options.Server), options.Pretty);
   return 0;
 }
 
@@ -116,6 +114,7 @@ int RunHost(const THostOptions& options) {
 
   auto driver = std::make_shared<TDriver>(*input, std::cout, session, options.StartParams);
   driver->SetPretty(options.Pretty);
+  driver->SetReportServer(options.Server);
   // Replies own standard output under a driver; events go there only without one.
   session.OnEvent = [driver = driver.get(), interactive](const THostEvent& event) {
     driver->EventRaised(event);

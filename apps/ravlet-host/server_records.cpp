@@ -1,54 +1,100 @@
 #include "server_records.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "appserver/report_counter.h"
-#include "common/sqlite_db.h"
-#include "common/variant_json.h"
 #include "json_variant.h"
+#include "platform/automation/ole_call.h"
+#include "platform/midas/socket_connection.h"
+#include "platform/text/string_utils.h"
+#include "platform/variant/var_array.h"
 
 namespace ravlet::host {
 
 namespace {
 
+// The members of a job in the order of the server's ListJobs rows.
 constexpr const char* kJobColumns[] = {"jobNo",  "operation",  "programCode", "companyId",
                                        "userId", "dbName",     "reportKind",  "status",
                                        "statusText", "submitted"};
+constexpr int kRequestOfGetJob = 3;
 
-}  // namespace
+// The report server object, and the connection that carries it when remote.
+class TReportServer {
+ public:
+  explicit TReportServer(const std::string& server) {
+    if (server.empty()) {
+      // Without a database the server holds nothing; opening it would create one.
+      std::error_code error;
+      if (!std::filesystem::exists(standin::TReportCounter::DefaultDatabaseFile(), error)) return;
+      object_ =
+          qv::Variant(std::shared_ptr<qv::IDispatch>(standin::TReportCounter::CreateDefault()));
+      return;
+    }
+    const size_t colon = server.rfind(':');
+    connection_ = std::make_unique<qv::TSocketConnection>();
+    connection_->SetAddress(server.substr(0, colon));
+    connection_->SetPort(qv::StrToIntDef(server.substr(colon + 1), 0));
+    connection_->SetServerName(standin::kReportServerProgId);
+    connection_->Open();
+    object_ = connection_->AppServer();
+  }
 
-JsonValue LastRequest() {
-  const std::string file = standin::TReportCounter::DefaultDatabaseFile();
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return JsonValue();
-  standin::Database db(file, standin::Database::Mode::ReadOnly);
-  standin::Statement last = db.Prepare(
-      "SELECT job_no, operation, program_code, company_id, user_id, db_name, report_kind, "
-      "status, status_text, submitted_text, request FROM jobs ORDER BY rowid DESC LIMIT 1");
-  if (!last.Step()) return JsonValue();
+  bool Exists() const { return qv::VarIsDispatchObject(object_); }
+  qv::Variant Call(std::string_view operation, std::initializer_list<qv::DispatchArg> args = {}) {
+    return qv::OleCall(object_, operation, args);
+  }
+
+ private:
+  std::unique_ptr<qv::TSocketConnection> connection_;
+  qv::Variant object_;
+};
+
+JsonValue JobRecord(const qv::Variant& row) {
   JsonValue record = JsonValue::Object();
+  const int low = qv::VarArrayLowBound(row, 1);
   for (int column = 0; column < 10; ++column)
-    record.Set(kJobColumns[column], last.ColumnText(column));
-  record.Set("request", VariantToJson(standin::VariantFromJson(last.ColumnText(10))));
+    record.Set(kJobColumns[column], qv::VarToStr(row[low + column]));
   return record;
 }
 
-JsonValue Jobs() {
+std::vector<qv::Variant> JobRows(TReportServer& server) {
+  std::vector<qv::Variant> rows;
+  if (!server.Exists()) return rows;
+  const qv::Variant list = server.Call("ListJobs");
+  for (int i = qv::VarArrayLowBound(list, 1); i <= qv::VarArrayHighBound(list, 1); ++i)
+    rows.push_back(list[i]);
+  return rows;
+}
+
+}  // namespace
+
+JsonValue LastRequest(const std::string& server) {
+  TReportServer report_server(server);
+  const std::vector<qv::Variant> rows = JobRows(report_server);
+  if (rows.empty()) return JsonValue();
+  JsonValue record = JobRecord(rows.back());
+  const qv::Variant job =
+      report_server.Call("GetJob", {qv::Variant(record.Find("jobNo")->AsString())});
+  record.Set("request", VariantToJson(job[qv::VarArrayLowBound(job, 1) + kRequestOfGetJob]));
+  return record;
+}
+
+JsonValue Jobs(const std::string& server) {
+  TReportServer report_server(server);
   JsonValue jobs = JsonValue::Array();
-  const std::string file = standin::TReportCounter::DefaultDatabaseFile();
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return jobs;
-  standin::Database db(file, standin::Database::Mode::ReadOnly);
-  standin::Statement all = db.Prepare(
-      "SELECT job_no, operation, program_code, company_id, user_id, db_name, report_kind, "
-      "status, status_text, submitted_text FROM jobs ORDER BY rowid");
-  while (all.Step()) {
-    JsonValue record = JsonValue::Object();
-    for (int column = 0; column < 10; ++column)
-      record.Set(kJobColumns[column], all.ColumnText(column));
-    jobs.Append(std::move(record));
-  }
+  for (const qv::Variant& row : JobRows(report_server)) jobs.Append(JobRecord(row));
   return jobs;
+}
+
+void PrintJobs(std::ostream& out, std::ostream& note, const JsonValue& jobs, bool pretty) {
+  if (jobs.Items().empty()) {
+    note << "ravlet-host: the application server holds no jobs" << std::endl;
+    return;
+  }
+  for (const JsonValue& job : jobs.Items())
+    out << (pretty ? WriteJsonIndented(job) : WriteJson(job)) << std::endl;
 }
 
 }  // namespace ravlet::host

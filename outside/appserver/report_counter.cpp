@@ -174,6 +174,23 @@ TReportCounter::TReportCounter(const std::string& databaseFile)
     reply[5] = qv::Variant::FromDate(job->submittedAt);
     return reply;
   });
+
+  RegisterMethod("ListJobs", 0, [this](Args&) {
+    std::vector<StoredJob> jobs;
+    {
+      std::lock_guard lock(mutex_);
+      jobs = store_.Jobs();
+    }
+    qv::Variant list = qv::VarArrayCreate({0, static_cast<int>(jobs.size()) - 1});
+    for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
+      const StoredJob& job = jobs[i];
+      const JobSubmission& s = job.submission;
+      list[i] = qv::VarArrayOf({job.jobNo, s.operation, s.programCode, s.companyId, s.userId,
+                                s.dbName, s.reportKind, job.status, job.statusText,
+                                job.submittedText});
+    }
+    return list;
+  });
 }
 
 qv::Variant TReportCounter::SubmitRequest(const qv::Variant& request, const std::string& operation,

@@ -22,6 +22,11 @@
 //   AS_GetRecords("pvdConSave")       -> the selected schemes (client data set packet)
 //   GetJob(jobNo)                     -> [jobNo, status, status text, request,
 //                                        computer, submitted at]
+//   ListJobs()                        -> every job, oldest first, each [jobNo,
+//                                        operation, program, company, user,
+//                                        database, report kind, status, status
+//                                        text, submitted "yyyy-mm-dd hh:nn:ss"];
+//                                        an array 0..-1 when there is none
 //
 // The database is "report_server.db" in the data folder (see common/data_folder.h).
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "common/variant_json.h"
 #include "platform/text/string_utils.h"
+#include "platform/variant/variant_json.h"
 
 namespace standin {
 
@@ -59,7 +59,7 @@ void ReportStore::CreateSchema() {
 }
 
 std::string ReportStore::SubmitJob(const JobSubmission& job, qv::TDateTime now) {
-  std::string requestJson = VariantToJson(job.request);
+  std::string requestJson = qv::VariantToJsonText(job.request);
   std::string day = DayText(now);
 
   Transaction tx(db_);
@@ -118,13 +118,14 @@ std::string ReportStore::SubmitJob(const JobSubmission& job, qv::TDateTime now) 
   return jobNo;
 }
 
-std::optional<StoredJob> ReportStore::FindJob(const std::string& jobNo) {
-  Statement stmt = db_.Prepare(
-      "SELECT job_no, operation, program_code, company_id, user_id, db_name, prog_id, "
-      "report_kind, periodic, generation_mode, start_time, condition_count, computer_name, "
-      "submitted_at, status, status_text, request FROM jobs WHERE job_no = ?1");
-  stmt.Bind(1, jobNo);
-  if (!stmt.Step()) return std::nullopt;
+namespace {
+
+constexpr const char* kSelectJobs =
+    "SELECT job_no, operation, program_code, company_id, user_id, db_name, prog_id, "
+    "report_kind, periodic, generation_mode, start_time, condition_count, computer_name, "
+    "submitted_at, status, status_text, request, submitted_text FROM jobs ";
+
+StoredJob ReadJob(Statement& stmt) {
   StoredJob job;
   job.jobNo = stmt.ColumnText(0);
   JobSubmission& s = job.submission;
@@ -143,8 +144,25 @@ std::optional<StoredJob> ReportStore::FindJob(const std::string& jobNo) {
   job.submittedAt = stmt.ColumnDouble(13);
   job.status = s.status = stmt.ColumnText(14);
   job.statusText = s.statusText = stmt.ColumnText(15);
-  s.request = VariantFromJson(stmt.ColumnText(16));
+  s.request = qv::VariantFromJsonText(stmt.ColumnText(16));
+  job.submittedText = stmt.ColumnText(17);
   return job;
+}
+
+}  // namespace
+
+std::optional<StoredJob> ReportStore::FindJob(const std::string& jobNo) {
+  Statement stmt = db_.Prepare(std::string(kSelectJobs) + "WHERE job_no = ?1");
+  stmt.Bind(1, jobNo);
+  if (!stmt.Step()) return std::nullopt;
+  return ReadJob(stmt);
+}
+
+std::vector<StoredJob> ReportStore::Jobs() {
+  Statement stmt = db_.Prepare(std::string(kSelectJobs) + "ORDER BY rowid");
+  std::vector<StoredJob> jobs;
+  while (stmt.Step()) jobs.push_back(ReadJob(stmt));
+  return jobs;
 }
 
 bool ReportStore::UpdateJobStatus(const std::string& jobNo, const std::string& status,

@@ -39,6 +39,7 @@ struct StoredJob {
   std::string jobNo;
   JobSubmission submission;
   qv::TDateTime submittedAt = 0;
+  std::string submittedText;  // "yyyy-mm-dd hh:nn:ss"
   std::string status, statusText;
 };
 
@@ -67,6 +68,8 @@ class ReportStore {
   // EJobRejected when the day has used all 99999 numbers.
   std::string SubmitJob(const JobSubmission& job, qv::TDateTime now);
   std::optional<StoredJob> FindJob(const std::string& jobNo);
+  // Every job, oldest first.
+  std::vector<StoredJob> Jobs();
   // False when there is no such job.
   bool UpdateJobStatus(const std::string& jobNo, const std::string& status, const std::string& text,
                        qv::TDateTime at);

@@ -266,6 +266,49 @@ TEST_F(RavletEndToEnd, RemoteApplicationServerDisablesDirectQueryAndDesign) {
   EXPECT_EQ(Member(Submit(*host), "programCode").AsString(), "RAVLET");
 }
 
+// With --server the host asks the server the module talks to for its jobs,
+// not its own data folder.
+TEST_F(RavletEndToEnd, JobsComeFromTheServerTheModuleTalksTo) {
+  standin_test::ServerProcess server;
+  UseServerAt("localhost", server.Port());
+  const std::string address = "localhost:" + std::to_string(server.Port());
+  const std::string elsewhere = env.Root() + "/elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  auto list_jobs = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--list-jobs", "--data-dir", elsewhere});
+    HostProcess lister(args);
+    std::vector<JsonValue> lines;
+    lister.CloseInput();
+    try {
+      for (;;) lines.push_back(lister.Read(std::chrono::seconds(10)));
+    } catch (const std::runtime_error&) {
+      // The output ended.
+    }
+    EXPECT_EQ(lister.Finish(), 0) << lister.Errors();
+    return std::make_pair(lines, lister.Errors());
+  };
+  EXPECT_NE(list_jobs({"--server", address}).second.find("holds no jobs"), std::string::npos);
+
+  auto host = std::make_unique<HostProcess>(std::vector<std::string>{
+      "--driver", "--registry", env.RegistryFile(), "--data-dir", elsewhere, "--server", address,
+      "--user", "DS", "--company", "DEMO", "--database", "DEMO", "--extra", "x"});
+  ASSERT_TRUE(Ok(host->Read()));
+  const JsonValue stored = Submit(*host);
+  EXPECT_EQ(Member(stored, "programCode").AsString(), "RAVLET");
+  EXPECT_TRUE(Member(stored, "request").IsObject()) << WriteJson(stored);
+  const std::vector<JsonValue> jobs = Jobs(*host);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(Member(jobs[0], "jobNo"), Member(stored, "jobNo"));
+
+  const auto [remote, remote_errors] = list_jobs({"--server", address});
+  ASSERT_EQ(remote.size(), 1u) << remote_errors;
+  EXPECT_EQ(Member(remote[0], "jobNo"), Member(stored, "jobNo"));
+  // The local data folder holds no server database.
+  const auto [local, local_errors] = list_jobs({});
+  EXPECT_TRUE(local.empty());
+  EXPECT_NE(local_errors.find("holds no jobs"), std::string::npos);
+}
+
 TEST_F(RavletEndToEnd, DirectQueryRegistersTheJobOnlyWhenTheProgramKeepsALog) {
   for (const bool log : {true, false}) {
     SCOPED_TRACE(log ? "log kept" : "no log");

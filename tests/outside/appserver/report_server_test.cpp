@@ -45,6 +45,61 @@ TEST_F(ReportServerTest, RequestStoresTheWholeRequestUnderADailyNumber) {
   EXPECT_TRUE(job[3] == request) << "the stored request differs from the one sent";
 }
 
+TEST_F(ReportServerTest, ListJobsGivesEveryJobOldestFirst) {
+  Variant none = server_.Call("ListJobs");
+  ASSERT_TRUE(none.IsArray());
+  EXPECT_EQ(qv::VarArrayHighBound(none, 1) - qv::VarArrayLowBound(none, 1) + 1, 0);
+
+  Variant request = standin::SampleRequest();
+  server_.Call("Request", {request});
+  server_.Call("Request1", {request, "PC-07"});
+  Variant jobs = server_.Call("ListJobs");
+  ASSERT_EQ(qv::VarArrayHighBound(jobs, 1), 1);
+  const char* const expected[][3] = {{"2023120500001", "Request", "Queued"},
+                                     {"2023120500002", "Request1", "Registered"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Variant& row = jobs[i];
+    EXPECT_EQ(qv::VarArrayHighBound(row, 1), 9);
+    EXPECT_EQ(row[0].AsString(), expected[i][0]);
+    EXPECT_EQ(row[1].AsString(), expected[i][1]);
+    EXPECT_EQ(row[7].AsString(), expected[i][2]);
+    EXPECT_EQ(row[9].AsString(), "2023-12-05 09:30:00");
+  }
+}
+
+// Rows written before the store used the platform's JSON mapping keep
+// reading: the texts below are as that writer left them.
+TEST_F(ReportServerTest, StoredRequestsInTheEarlierTextStillRead) {
+  Variant request = standin::SampleRequest();
+  const std::string job_no = server_.Call("Request", {request}).AsString();
+  const struct {
+    const char* stored;
+    Variant expected;
+  } cases[] = {
+      {R"({"double":1.5})", Variant(1.5)},
+      {R"({"int64":"9000000000"})", Variant(int64_t{9000000000})},
+      {R"({"date":45000.5,"text":"2023-03-15 12:00:00"})", Variant::FromDate(45000.5)},
+      {R"("tab\tquote\"\u0001选")", Variant("tab\tquote\"\x01选")},
+      {R"({"bounds":[1,2],"items":[{"empty":0},null]})", [] {
+         Variant array = qv::VarArrayCreate({1, 2});
+         array[2] = Variant::Null();
+         return array;
+       }()},
+  };
+  standin::ReportStore store(env_.DataDir() + "report_server.db");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store.Db().Prepare("UPDATE jobs SET request = ?1 WHERE job_no = ?2")
+        .Bind(1, std::string(c.stored))
+        .Bind(2, job_no)
+        .Run();
+    const Variant stored = store.FindJob(job_no)->submission.request;
+    EXPECT_TRUE(stored == c.expected);
+    EXPECT_EQ(stored.VarType(), c.expected.VarType());
+  }
+}
+
 TEST_F(ReportServerTest, JobNumbersRestartEachDayAndContinueWhenTheDayComesBack) {
   Variant request = standin::SampleRequest();
   struct Step {
