@@ -88,11 +88,15 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   virtual void ConvertDataSetLabels();
   virtual void InitEnvironment();
   bool InitModule(const qv::Variant& start_params) override;
+  // Does nothing and nothing calls it: it only keeps the slot order of the
+  // virtual operations that descendants rely on.
   virtual void SpareHook();
   // Count is ConditionCount - BaseConditionCount, the conditions of the
   // descendant classes.
   virtual bool CollectConditionValues(qv::Variant& values, int32_t count);
   bool TakeOverConditions(const qv::Variant& condition_data) override;
+  // Does nothing and nothing calls it: it only keeps the slot order of the
+  // virtual operations that descendants rely on.
   virtual void OptionsHook();
   virtual bool CollectEnvironment(qv::Variant& env, int32_t size);
   virtual bool CollectConditionLabels(qv::Variant& labels, int32_t count);
