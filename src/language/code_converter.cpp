@@ -17,7 +17,7 @@ namespace ravlet {
 namespace {
 
 struct KindEntry {
-  std::string className;
+  std::string class_name;
   TComponentTextConverter converter;
 };
 
@@ -35,17 +35,17 @@ TComponentTextConverter FindKindConverter(const qv::TClassInfo& info) {
   std::lock_guard<std::mutex> lock(KindMutex());
   for (const qv::TClassInfo* c = &info; c != nullptr; c = c->Parent()) {
     for (const KindEntry& entry : KindTable())
-      if (qv::SameText(entry.className, c->Name())) return entry.converter;
+      if (qv::SameText(entry.class_name, c->Name())) return entry.converter;
   }
   return {};
 }
 
 // A published property of that name and kind (and type name, when given).
 const qv::TPropInfo* FindProp(const qv::TObject& object, std::string_view name, qv::TTypeKind kind,
-                              std::string_view typeName = {}) {
+                              std::string_view type_name = {}) {
   const qv::TPropInfo* prop = qv::GetPropInfo(&object, name);
   if (prop == nullptr || prop->Kind != kind) return nullptr;
-  if (!typeName.empty() && !qv::SameText(prop->TypeName(), typeName)) return nullptr;
+  if (!type_name.empty() && !qv::SameText(prop->TypeName(), type_name)) return nullptr;
   return prop;
 }
 
@@ -184,16 +184,16 @@ void TCodeConverter::SetFontForMode(uint8_t mode, qv::TFont* font) {
   font->SetCharset(charset);
 }
 
-void TCodeConverter::RegisterComponentTexts(const std::string& className,
+void TCodeConverter::RegisterComponentTexts(const std::string& class_name,
                                             TComponentTextConverter converter) {
   std::lock_guard<std::mutex> lock(KindMutex());
   for (KindEntry& entry : KindTable()) {
-    if (qv::SameText(entry.className, className)) {
+    if (qv::SameText(entry.class_name, class_name)) {
       entry.converter = std::move(converter);
       return;
     }
   }
-  KindTable().push_back({className, std::move(converter)});
+  KindTable().push_back({class_name, std::move(converter)});
 }
 
 void TCodeConverter::ConvertForm(qv::TComponent* form) {
@@ -259,10 +259,10 @@ void TCodeConverter::ConvertComponentProperties(qv::TComponent& c, uint8_t mode)
   const bool combo = IsComboBox(c) && HasItemIndex(c);
   if (const qv::TPropInfo* items = FindProp(c, "Items", qv::tkStrings)) {
     if (qv::TStrings* list = items->GetStrings(c); list != nullptr) {
-      const bool keepIndex = combo && list->Count() > 0;
-      const int64_t index = keepIndex ? qv::GetOrdProp(&c, "ItemIndex") : -1;
+      const bool keep_index = combo && list->Count() > 0;
+      const int64_t index = keep_index ? qv::GetOrdProp(&c, "ItemIndex") : -1;
       list->SetText(ConvertText(mode, list->Text()));
-      if (keepIndex && qv::GetOrdProp(&c, "ItemIndex") != index)
+      if (keep_index && qv::GetOrdProp(&c, "ItemIndex") != index)
         qv::SetOrdProp(&c, "ItemIndex", index);
     }
   }
@@ -291,10 +291,10 @@ void TCodeConverter::ConvertComponentProperties(qv::TComponent& c, uint8_t mode)
       if (qv::SameText(current, "csDropDown")) next = "csOwnerDrawVariable";
       if (qv::SameText(current, "csDropDownList")) next = "csOwnerDrawFixed";
       if (!next.empty()) {
-        const bool keepIndex = combo && ItemCount(c) > 0;
-        const int64_t index = keepIndex ? qv::GetOrdProp(&c, "ItemIndex") : -1;
+        const bool keep_index = combo && ItemCount(c) > 0;
+        const int64_t index = keep_index ? qv::GetOrdProp(&c, "ItemIndex") : -1;
         qv::SetEnumProp(&c, "Style", next);
-        if (keepIndex && qv::GetOrdProp(&c, "ItemIndex") != index)
+        if (keep_index && qv::GetOrdProp(&c, "ItemIndex") != index)
           qv::SetOrdProp(&c, "ItemIndex", index);
       }
     } else if (qv::SameText(type, "TListBoxStyle") && qv::SameText(current, "lbStandard")) {
@@ -325,8 +325,8 @@ void TCodeConverter::ConvertComponentKind(qv::TComponent& c, uint8_t mode) {
   }
   // Menus draw their items themselves so that the menu font applies.
   if (mode != 0 && c.InheritsFrom("TMenu")) {
-    if (const qv::TPropInfo* ownerDraw = FindProp(c, "OwnerDraw", qv::tkEnumeration);
-        ownerDraw != nullptr && ownerDraw->Writable())
+    if (const qv::TPropInfo* owner_draw = FindProp(c, "OwnerDraw", qv::tkEnumeration);
+        owner_draw != nullptr && owner_draw->Writable())
       qv::SetOrdProp(&c, "OwnerDraw", 1);
   }
 }

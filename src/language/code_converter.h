@@ -94,7 +94,7 @@ class TCodeConverter : public qv::TComponent {
 
   // Component kinds with texts of their own, by class name; a component gets
   // the converter of the most derived registered class it inherits from.
-  static void RegisterComponentTexts(const std::string& className,
+  static void RegisterComponentTexts(const std::string& class_name,
                                      TComponentTextConverter converter);
 
  private:

@@ -14,7 +14,7 @@ namespace ravlet {
 namespace {
 
 struct KindEntry {
-  std::string className;
+  std::string class_name;
   TIndexedKind kind;
 };
 
@@ -32,7 +32,7 @@ const TIndexedKind* FindKind(const qv::TObject& object) {
   std::lock_guard<std::mutex> lock(KindMutex());
   for (const qv::TClassInfo* c = &object.ClassInfo(); c != nullptr; c = c->Parent())
     for (const KindEntry& entry : KindTable())
-      if (qv::SameText(entry.className, c->Name())) return &entry.kind;
+      if (qv::SameText(entry.class_name, c->Name())) return &entry.kind;
   return nullptr;
 }
 
@@ -41,14 +41,14 @@ const TIndexedKind* FindKind(const qv::TObject& object) {
 struct Segment {
   std::string name;
   int index = -1;
-  bool hasUnderscore = false;
+  bool has_underscore = false;
 };
 
 Segment ParseSegment(std::string_view text) {
   Segment s;
   s.name = std::string(text);
   const size_t underscore = text.rfind('_');
-  s.hasUnderscore = text.find('_') != std::string_view::npos;
+  s.has_underscore = text.find('_') != std::string_view::npos;
   if (underscore == std::string_view::npos || underscore + 1 >= text.size()) return s;
   const std::string_view digits = text.substr(underscore + 1);
   long long value = 0;
@@ -107,15 +107,15 @@ void ReadKeepingItemIndex(qv::TComponent* component, const std::function<void()>
 
 }  // namespace
 
-void RegisterIndexedKind(const std::string& className, TIndexedKind kind) {
+void RegisterIndexedKind(const std::string& class_name, TIndexedKind kind) {
   std::lock_guard<std::mutex> lock(KindMutex());
   for (KindEntry& entry : KindTable()) {
-    if (qv::SameText(entry.className, className)) {
+    if (qv::SameText(entry.class_name, class_name)) {
       entry.kind = std::move(kind);
       return;
     }
   }
-  KindTable().push_back({className, std::move(kind)});
+  KindTable().push_back({class_name, std::move(kind)});
 }
 
 TComponentRead::TComponentRead(qv::TComponent* component, const qv::TXMLNode& element)
@@ -151,7 +151,7 @@ void TComponentRead::ApplyAttribute(const qv::TXMLNode& attribute) {
   for (size_t i = 0; i + 1 < segments.size(); ++i) {
     const std::string& text = segments[i];
     const Segment seg = ParseSegment(text);
-    if (!seg.hasUnderscore) {
+    if (!seg.has_underscore) {
       if (target.object == nullptr || !HeldBy(*target.object, text, target)) return;
       continue;
     }

@@ -13,12 +13,12 @@ namespace ravlet {
 namespace {
 
 // The language folders by user-interface code page.
-std::string LanguageFolderName(const std::string& codePage) {
+std::string LanguageFolderName(const std::string& code_page) {
   qv::TStringList table;
   table.Add(CodePageText(qv::CP_GB) + "=CHS");
   table.Add(CodePageText(qv::CP_BIG5) + "=CHT");
   table.Add(CodePageText(qv::CP_US) + "=ENG");
-  return table.Values(codePage);
+  return table.Values(code_page);
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ TLanguageController::~TLanguageController() {
   xml_text_->OnChange = nullptr;
 }
 
-void TLanguageController::SetFileName(const std::string& fileName) {
-  if (fileName == file_name_) return;
-  file_name_ = fileName;
+void TLanguageController::SetFileName(const std::string& file_name) {
+  if (file_name == file_name_) return;
+  file_name_ = file_name;
   xml_text_->Clear();
   if (Active()) Close();
 }
@@ -157,10 +157,10 @@ std::string TLanguageController::LangFolderOf(const TCodePageProfile& profile) {
   return qv::DirectoryExists(folder) ? folder : std::string();
 }
 
-std::string TLanguageController::GetLangMessage(bool server, const std::string& packageName,
+std::string TLanguageController::GetLangMessage(bool server, const std::string& package_name,
                                                 const std::string& key,
-                                                const std::string& defaultText) {
-  return GetLangMessageIn(GetLangFolder(server), packageName, key, defaultText);
+                                                const std::string& default_text) {
+  return GetLangMessageIn(GetLangFolder(server), package_name, key, default_text);
 }
 
 std::string TLanguageController::GetLangMessageIn(const std::string& folder,

@@ -37,7 +37,7 @@ class TLanguageController : public qv::TComponent {
 
   // The package file. A new name clears XMLText and deactivates.
   const std::string& FileName() const { return file_name_; }
-  void SetFileName(const std::string& fileName);
+  void SetFileName(const std::string& file_name);
 
   // True while a document with a document element is loaded. Activating
   // loads XMLText when it holds text, else the file; while the component is
@@ -67,10 +67,10 @@ class TLanguageController : public qv::TComponent {
   // The same for a profile already read.
   static std::string LangFolderOf(const TCodePageProfile& profile);
   // The Msg attribute of the first element named `key` in the package;
-  // `defaultText` when the file, the element or the attribute is missing or
+  // `default_text` when the file, the element or the attribute is missing or
   // the package cannot be read.
-  static std::string GetLangMessage(bool server, const std::string& packageName,
-                                    const std::string& key, const std::string& defaultText);
+  static std::string GetLangMessage(bool server, const std::string& package_name,
+                                    const std::string& key, const std::string& default_text);
   // The same with the package looked for in `folder` (a language folder as
   // GetLangFolder gives it; empty means none).
   static std::string GetLangMessageIn(const std::string& folder, const std::string& package_name,

@@ -27,8 +27,8 @@ namespace {
 // a change of selection (which would ask the control's change events);
 // otherwise the list is replaced and the selection put back by position.
 void ConvertTabs(const TCodeConverter& converter, qv::TStrings& tabs, uint8_t mode,
-                 const std::function<int()>& tabIndex,
-                 const std::function<void(int)>& setTabIndex) {
+                 const std::function<int()>& tab_index,
+                 const std::function<void(int)>& set_tab_index) {
   if (tabs.Count() == 0) return;
   qv::TStringList converted;
   converted.SetText(converter.ConvertText(mode, tabs.Text()));
@@ -36,11 +36,11 @@ void ConvertTabs(const TCodeConverter& converter, qv::TStrings& tabs, uint8_t mo
     for (int i = 0; i < tabs.Count(); ++i) tabs.SetString(i, converted.Strings(i));
     return;
   }
-  const int index = tabIndex();
+  const int index = tab_index();
   tabs.SetText(converted.Text());
-  if (index < tabs.Count() && tabIndex() != index) {
+  if (index < tabs.Count() && tab_index() != index) {
     try {
-      setTabIndex(index);
+      set_tab_index(index);
     } catch (const std::exception&) {
       // The control refused the selection; it keeps the one it has.
     }
@@ -132,50 +132,50 @@ bool SetListItem(qv::TObject& target, std::string_view name, int index, const st
     return true;
   }
   if (qv::SameText(name, "SubItems") && index >= 0) {
-    qv::TStrings& subItems = *item.SubItems();
-    while (subItems.Count() <= index) subItems.Add("");
-    subItems.SetString(index, value);
+    qv::TStrings& sub_items = *item.SubItems();
+    while (sub_items.Count() <= index) sub_items.Add("");
+    sub_items.SetString(index, value);
     return true;
   }
   return false;
 }
 
 void RegisterIndexedPaths() {
-  TIndexedKind listView;
-  listView.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
+  TIndexedKind list_view;
+  list_view.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
     return StepIntoListView(static_cast<qv::TListView&>(target), name, index, next);
   };
-  RegisterIndexedKind("TListView", std::move(listView));
+  RegisterIndexedKind("TListView", std::move(list_view));
 
   // The items of a list view are reached from the list view itself; an index
   // on the item list leaves the target where it is.
-  TIndexedKind listItems;
-  listItems.Step = [](qv::TObject&, std::string_view, int, qv::TObject*&) {
+  TIndexedKind list_items;
+  list_items.Step = [](qv::TObject&, std::string_view, int, qv::TObject*&) {
     return TIndexStep::kUnchanged;
   };
-  RegisterIndexedKind("TListItems", std::move(listItems));
+  RegisterIndexedKind("TListItems", std::move(list_items));
 
-  TIndexedKind listItem;
-  listItem.Set = SetListItem;
-  RegisterIndexedKind("TListItem", std::move(listItem));
+  TIndexedKind list_item;
+  list_item.Set = SetListItem;
+  RegisterIndexedKind("TListItem", std::move(list_item));
 
   // Nodes by absolute index, counted over all nodes shown or not.
-  TIndexedKind treeView;
-  treeView.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
+  TIndexedKind tree_view;
+  tree_view.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
     qv::TTreeNodes& nodes = *static_cast<qv::TCustomTreeView&>(target).Items();
     if (!qv::SameText(name, "Items") || index >= nodes.Count()) return TIndexStep::kUnchanged;
     next = nodes.Item(index);
     return TIndexStep::kStepped;
   };
-  RegisterIndexedKind("TCustomTreeView", std::move(treeView));
+  RegisterIndexedKind("TCustomTreeView", std::move(tree_view));
 
   // The panel publishes its list's Items and Columns; indexes reach into
   // that list the same way as on a list view.
-  TIndexedKind selectPanel;
-  selectPanel.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
+  TIndexedKind select_panel;
+  select_panel.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
     return StepIntoListView(*static_cast<TSelectPanel&>(target).ListBox(), name, index, next);
   };
-  RegisterIndexedKind("TSelectPanel", std::move(selectPanel));
+  RegisterIndexedKind("TSelectPanel", std::move(select_panel));
 }
 
 [[maybe_unused]] const bool kStandardKindsRegistered = [] {
@@ -201,16 +201,16 @@ void ConvertListViewTexts(const TCodeConverter& converter, qv::TListView& view, 
   std::vector<qv::TListItem*> all;
   all.reserve(static_cast<size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) all.push_back(items.Item(i));
-  const int subColumns = columns > 0 ? columns - 1 : 0;
+  const int sub_columns = columns > 0 ? columns - 1 : 0;
   items.BeginUpdate();
   for (qv::TListItem* item : all) {
     if (!item->Caption().empty()) item->SetCaption(converter.ConvertText(mode, item->Caption()));
-    if (subColumns == 0) continue;
-    qv::TStrings& subItems = *item->SubItems();
-    const int count = std::min(subItems.Count(), subColumns);
+    if (sub_columns == 0) continue;
+    qv::TStrings& sub_items = *item->SubItems();
+    const int count = std::min(sub_items.Count(), sub_columns);
     for (int s = 0; s < count; ++s) {
-      const std::string text = subItems.Strings(s);
-      if (!text.empty()) subItems.SetString(s, converter.ConvertText(mode, text));
+      const std::string text = sub_items.Strings(s);
+      if (!text.empty()) sub_items.SetString(s, converter.ConvertText(mode, text));
     }
   }
   items.EndUpdate();

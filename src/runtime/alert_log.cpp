@@ -45,10 +45,10 @@ struct FileCloser {
 
 // Appends one line ending in CR LF, creating the folder and the file when
 // they are missing.
-bool AppendLine(const std::string& folder, const std::string& fileName, const std::string& line) {
+bool AppendLine(const std::string& folder, const std::string& file_name, const std::string& line) {
   if (!qv::DirectoryExists(folder) && !qv::ForceDirectories(folder)) return false;
   std::string bytes = ToAnsiBytes(line) + "\r\n";
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(qv::ToNativePath(fileName).c_str(), "ab"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(qv::ToNativePath(file_name).c_str(), "ab"));
   if (!file) return false;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && written;
@@ -71,9 +71,9 @@ void WriteSeparator(const std::string& location) {
   WriteGeneratorLog(kSeparator + part + kSeparator);
 }
 
-void WriteOtherException(const std::string& className, const std::string& message) {
+void WriteOtherException(const std::string& class_name, const std::string& message) {
   // The message is appended, not formatted: it may hold "%" itself.
-  WriteGeneratorLog(qv::Format("Exception is %s\r\nMessage %.2d: ", {className, 1}) + message);
+  WriteGeneratorLog(qv::Format("Exception is %s\r\nMessage %.2d: ", {class_name, 1}) + message);
   WriteGeneratorLog(qv::Format("ErrorMessage Count: %d", {1}));
 }
 
@@ -99,8 +99,8 @@ void WriteErrorLines(const qv::Exception& e) {
   }
 }
 
-void WriteProgrammerMessage(const std::string& programmerMessage) {
-  if (!IsBlank(programmerMessage)) WriteGeneratorLog("Programer Message: " + programmerMessage);
+void WriteProgrammerMessage(const std::string& programmer_message) {
+  if (!IsBlank(programmer_message)) WriteGeneratorLog("Programer Message: " + programmer_message);
 }
 
 // Each item of the block is written on its own; a failed write (or a
@@ -163,19 +163,19 @@ bool WriteGeneratorLog(const std::string& text) {
 }
 
 void LogException(const qv::Exception* e, const std::string& location,
-                  const std::string& programmerMessage) {
+                  const std::string& programmer_message) {
   Guarded([&] { WriteSeparator(location); });
   if (e) {
     Guarded([&] { WriteGeneratorLog("讯息信息:"); });
     Guarded([&] { WriteErrorLines(*e); });
   }
-  Guarded([&] { WriteProgrammerMessage(programmerMessage); });
+  Guarded([&] { WriteProgrammerMessage(programmer_message); });
 }
 
 void LogException(const std::exception* e, const std::string& location,
-                  const std::string& programmerMessage) {
-  if (auto* platformError = dynamic_cast<const qv::Exception*>(e)) {
-    LogException(platformError, location, programmerMessage);
+                  const std::string& programmer_message) {
+  if (auto* platform_error = dynamic_cast<const qv::Exception*>(e)) {
+    LogException(platform_error, location, programmer_message);
     return;
   }
   Guarded([&] { WriteSeparator(location); });
@@ -183,12 +183,12 @@ void LogException(const std::exception* e, const std::string& location,
     Guarded([&] { WriteGeneratorLog("讯息信息:"); });
     Guarded([&] { WriteOtherException(TypeName(*e), e->what()); });
   }
-  Guarded([&] { WriteProgrammerMessage(programmerMessage); });
+  Guarded([&] { WriteProgrammerMessage(programmer_message); });
 }
 
 void LogException(std::nullptr_t, const std::string& location,
-                  const std::string& programmerMessage) {
-  LogException(static_cast<const qv::Exception*>(nullptr), location, programmerMessage);
+                  const std::string& programmer_message) {
+  LogException(static_cast<const qv::Exception*>(nullptr), location, programmer_message);
 }
 
 }  // namespace ravlet

@@ -34,12 +34,12 @@ std::string GetGeneratorLogRoot();
 // location, then (with an exception) its error lines and their count, then
 // the programmer's message when it is not blank. Each item is its own write.
 void LogException(const qv::Exception* e, const std::string& location,
-                  const std::string& programmerMessage);
+                  const std::string& programmer_message);
 // A non-platform exception is logged as "any other exception", named by its
 // C++ type.
 void LogException(const std::exception* e, const std::string& location,
-                  const std::string& programmerMessage);
+                  const std::string& programmer_message);
 void LogException(std::nullptr_t, const std::string& location,
-                  const std::string& programmerMessage);
+                  const std::string& programmer_message);
 
 }  // namespace ravlet

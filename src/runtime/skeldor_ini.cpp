@@ -21,8 +21,8 @@ constexpr std::size_t kMaxUserNameBytes = 31;
 
 // What differs between the client and the server profile.
 struct ProfileKind {
-  const char* fileName;
-  const char* defaultModuleFolder;
+  const char* file_name;
+  const char* default_module_folder;
   const char* location;
 };
 constexpr ProfileKind kClient{"SkeldorC.ini", "C_PKG\\", "TSkeldorIniC.LoadProfile"};
@@ -30,18 +30,18 @@ constexpr ProfileKind kServer{"SkeldorS.ini", "S_PKG\\", "TSkeldorIniS.LoadProfi
 
 // The fields both profiles share, by reference.
 struct CommonFields {
-  std::string& installPath;
-  std::string& profilePath;
-  std::string& profileType;
-  std::string& userName;
-  std::string& uiCodePage;
-  std::string& dbCodePage;
-  std::string& sysCodePage;
-  std::uint8_t& uiConvertMode;
-  std::uint8_t& dbConvertMode;
-  bool& supportCallBack;
-  std::string& iniFileName;
-  std::string& errorCode;
+  std::string& install_path;
+  std::string& profile_path;
+  std::string& profile_type;
+  std::string& user_name;
+  std::string& ui_code_page;
+  std::string& db_code_page;
+  std::string& sys_code_page;
+  std::uint8_t& ui_convert_mode;
+  std::uint8_t& db_convert_mode;
+  bool& support_call_back;
+  std::string& ini_file_name;
+  std::string& error_code;
 };
 
 std::string SystemCodePage() {
@@ -52,19 +52,19 @@ std::string SystemCodePage() {
 void DeriveConvertModes(CommonFields& f) {
   const std::string gb = CodePageText(qv::CP_GB);
   const std::string big5 = CodePageText(qv::CP_BIG5);
-  if (f.uiCodePage == big5)
-    f.uiConvertMode = 2;
-  else if (f.uiCodePage == gb && f.sysCodePage == big5)
-    f.uiConvertMode = 4;
+  if (f.ui_code_page == big5)
+    f.ui_convert_mode = 2;
+  else if (f.ui_code_page == gb && f.sys_code_page == big5)
+    f.ui_convert_mode = 4;
   else
-    f.uiConvertMode = 0;
+    f.ui_convert_mode = 0;
 
-  if (f.uiCodePage == big5 && f.dbCodePage == gb)
-    f.dbConvertMode = 2;
-  else if (f.uiCodePage == gb && f.dbCodePage == big5)
-    f.dbConvertMode = 1;
+  if (f.ui_code_page == big5 && f.db_code_page == gb)
+    f.db_convert_mode = 2;
+  else if (f.ui_code_page == gb && f.db_code_page == big5)
+    f.db_convert_mode = 1;
   else
-    f.dbConvertMode = 0;
+    f.db_convert_mode = 0;
 }
 
 bool ReadAsBoolean(const std::string& value) {
@@ -90,39 +90,39 @@ std::string ProfileUserName() {
 // Steps shared by both profiles up to choosing the file: defaults, the
 // registry and the profile folder. False when there is nothing to read.
 bool LocateProfile(CommonFields f, const ProfileKind& kind, bool client) {
-  f.errorCode.clear();
-  f.profileType = "0";
-  f.userName = "Default";
-  f.uiCodePage = CodePageText(qv::CP_GB);
-  f.dbCodePage = CodePageText(qv::CP_GB);
-  f.installPath.clear();
-  f.profilePath.clear();
-  f.sysCodePage = SystemCodePage();
-  f.uiCodePage = f.sysCodePage;
-  f.supportCallBack = false;
-  f.iniFileName.clear();
+  f.error_code.clear();
+  f.profile_type = "0";
+  f.user_name = "Default";
+  f.ui_code_page = CodePageText(qv::CP_GB);
+  f.db_code_page = CodePageText(qv::CP_GB);
+  f.install_path.clear();
+  f.profile_path.clear();
+  f.sys_code_page = SystemCodePage();
+  f.ui_code_page = f.sys_code_page;
+  f.support_call_back = false;
+  f.ini_file_name.clear();
   DeriveConvertModes(f);
 
   InstallValues install = ReadInstallValues();
   if (!install.KeyOpened) {
-    f.errorCode = kMsgRegistryKeyMissing;
+    f.error_code = kMsgRegistryKeyMissing;
     return false;
   }
-  f.installPath = client ? install.ClientPath : install.ServerPath;
-  f.profileType = install.ProfileType;
-  if (f.installPath.empty()) return false;
-  f.installPath = qv::IncludeTrailingBackslash(f.installPath);
+  f.install_path = client ? install.ClientPath : install.ServerPath;
+  f.profile_type = install.ProfileType;
+  if (f.install_path.empty()) return false;
+  f.install_path = qv::IncludeTrailingBackslash(f.install_path);
 
-  if (f.profileType.empty() || f.profileType == "0") {
-    f.profilePath = f.installPath;
+  if (f.profile_type.empty() || f.profile_type == "0") {
+    f.profile_path = f.install_path;
   } else {
-    f.userName = ProfileUserName();
-    f.profilePath = f.installPath + "Profile\\" + f.userName + "\\";
+    f.user_name = ProfileUserName();
+    f.profile_path = f.install_path + "Profile\\" + f.user_name + "\\";
   }
-  f.iniFileName = f.profilePath + kind.fileName;
-  if (!qv::FileExists(f.iniFileName)) {
-    f.profilePath = f.installPath;
-    f.iniFileName = f.profilePath + kind.fileName;
+  f.ini_file_name = f.profile_path + kind.file_name;
+  if (!qv::FileExists(f.ini_file_name)) {
+    f.profile_path = f.install_path;
+    f.ini_file_name = f.profile_path + kind.file_name;
   }
   return true;
 }
@@ -130,16 +130,16 @@ bool LocateProfile(CommonFields f, const ProfileKind& kind, bool client) {
 // Each "key=value" line becomes its value as an absolute folder; without
 // lines the installation's default module folder is used.
 void ResolveModuleFolders(qv::TStringList& list, const std::vector<std::string>& lines,
-                          const std::string& installPath, const ProfileKind& kind) {
+                          const std::string& install_path, const ProfileKind& kind) {
   list.Clear();
   if (lines.empty()) {
-    list.Add(installPath + kind.defaultModuleFolder);
+    list.Add(install_path + kind.default_module_folder);
     return;
   }
   for (const auto& line : lines) {
     std::size_t equals = line.find('=');
     std::string value = equals == std::string::npos ? line : line.substr(equals + 1);
-    list.Add(ResolvePath(qv::IncludeTrailingBackslash(value), installPath));
+    list.Add(ResolvePath(qv::IncludeTrailingBackslash(value), install_path));
   }
 }
 
@@ -197,20 +197,20 @@ bool TSkeldorIniC::LoadProfile() {
     CreateGifBeforeSendEF = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
     UICodePage = ini.ReadString("CodePage", "UICodePage", SysCodePage);
     DBCodePage = ini.ReadString("CodePage", "DBCodePage", CodePageText(qv::CP_GB));
-    std::string callBack = ini.ReadString("Server Information", "SupportCallBack", "0");
+    std::string call_back = ini.ReadString("Server Information", "SupportCallBack", "0");
     std::string hosts = qv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     int port = ini.ReadInteger("Server Information", "ServerPort", 211);
-    std::vector<std::string> moduleLines = ini.ReadSectionValues("WorkDLLPath");
+    std::vector<std::string> module_lines = ini.ReadSectionValues("WorkDLLPath");
     AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
     CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
     PopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
     LoginCheck = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
 
-    SupportCallBack = ReadAsBoolean(callBack);
+    SupportCallBack = ReadAsBoolean(call_back);
     DeriveConvertModes(f);
     // The module folders are resolved even when the host list fails below,
     // so the list never holds raw "key=value" lines.
-    ResolveModuleFolders(*WorkDLLPaths, moduleLines, ClientPath, kClient);
+    ResolveModuleFolders(*WorkDLLPaths, module_lines, ClientPath, kClient);
 
     if (!hosts.empty() && hosts.back() == ';') hosts.pop_back();
     if (hosts.empty()) {
@@ -265,11 +265,11 @@ bool TSkeldorIniS::LoadProfile() {
     db.At(0, 1) = ini.ReadString(dbe, "MainUserName", "sa");
     db.At(0, 2) = DecodePassword(ini.ReadString(dbe, "XXXXXX", ""));
     db.At(0, 0) = ini.ReadString(dbe, "MainAlias", "Pellam");
-    std::string mainDBType = ini.ReadString(dbe, "MainDBType", "MSSQL");
-    db.At(0, 3) = mainDBType;
+    std::string main_db_type = ini.ReadString(dbe, "MainDBType", "MSSQL");
+    db.At(0, 3) = main_db_type;
     db.At(0, 4) = ini.ReadString(dbe, "MainDBName", "");
-    std::string mainServerName = ini.ReadString(dbe, "MainServerName", "");
-    db.At(0, 5) = mainServerName;
+    std::string main_server_name = ini.ReadString(dbe, "MainServerName", "");
+    db.At(0, 5) = main_server_name;
     SystemControlAddress = ini.ReadString(dbe, "SystemControlAddress", "");
     OtherSystemControlAddress = ini.ReadString(dbe, "OtherSystemControlAddress", "");
     db.At(0, 6) = ini.ReadInteger(dbe, "MainConnectionTimeOut", 300);
@@ -285,23 +285,23 @@ bool TSkeldorIniS::LoadProfile() {
     db.At(2, 0) = qv::Trim(ini.ReadString(ctrl, "ComputerName", ""));
     db.At(2, 1) = ini.ReadInteger(ctrl, "ServerPort", 211);
     db.At(2, 2) = ini.ReadInteger(ctrl, "ClientSocketPort", 1024);
-    std::string callBack = ini.ReadString(ctrl, "SupportCallBack", "0");
+    std::string call_back = ini.ReadString(ctrl, "SupportCallBack", "0");
     db.At(2, 3) = ini.ReadString(dbe, "DataBaseCodeOrder", "Chinese_Taiwan_Stroke_BIN");
     db.At(3, 0) = ini.ReadString(dbe, "EctAlias", "EDIDATA");
     db.At(3, 1) = ini.ReadString(dbe, "EctUserName", "sa");
     db.At(3, 2) = ini.ReadString(dbe, "EctPassword", "");
-    std::vector<std::string> moduleLines = ini.ReadSectionValues("WorkDLLPath");
+    std::vector<std::string> module_lines = ini.ReadSectionValues("WorkDLLPath");
     DBSettings = std::move(db);
 
-    SupportCallBack = ReadAsBoolean(callBack);
+    SupportCallBack = ReadAsBoolean(call_back);
     DeriveConvertModes(f);
-    if (qv::Trim(SystemControlAddress).empty()) SystemControlAddress = mainServerName;
-    if (qv::Trim(OtherSystemControlAddress).empty()) OtherSystemControlAddress = mainServerName;
-    if (qv::SameText(mainDBType, "ORACLE"))
+    if (qv::Trim(SystemControlAddress).empty()) SystemControlAddress = main_server_name;
+    if (qv::Trim(OtherSystemControlAddress).empty()) OtherSystemControlAddress = main_server_name;
+    if (qv::SameText(main_db_type, "ORACLE"))
       DBKind = 1;
-    else if (qv::SameText(mainDBType, "DB2"))
+    else if (qv::SameText(main_db_type, "DB2"))
       DBKind = 2;
-    ResolveModuleFolders(*WorkDLLPaths, moduleLines, ServerPath, kServer);
+    ResolveModuleFolders(*WorkDLLPaths, module_lines, ServerPath, kServer);
     return true;
   } catch (const std::exception& e) {
     LogException(&e, kServer.location, "");

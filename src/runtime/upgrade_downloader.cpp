@@ -39,12 +39,12 @@ std::string FileListValue(std::string_view text, const std::string& tag) {
 // Runs one library step until it succeeds; after a failure an interactive run
 // asks whether to retry. Raises the failure's message when not retried.
 template <class Step>
-void RunWithRetry(Step step, const std::string& failureFormat, const std::string& localFile,
+void RunWithRetry(Step step, const std::string& failure_format, const std::string& local_file,
                   bool interactive) {
   for (;;) {
     std::string reason;
     if (step(reason)) return;
-    std::string message = qv::Format(failureFormat, {localFile, reason});
+    std::string message = qv::Format(failure_format, {local_file, reason});
     if (!interactive ||
         qv::MessageDlg(message, qv::mtError, {qv::mbAbort, qv::mbRetry}) != qv::mrRetry)
       throw qv::Exception(message);
@@ -68,15 +68,15 @@ std::string EnsureBackslash(const std::string& folder) {
   return trimmed;
 }
 
-std::string RemoteArchiveName(const std::string& publishedFolder, const std::string& localFile) {
+std::string RemoteArchiveName(const std::string& published_folder, const std::string& local_file) {
   // A native folder already ends in its own separator.
-  std::string folder = qv::Trim(publishedFolder);
+  std::string folder = qv::Trim(published_folder);
   if (folder.empty() || folder.back() != '/') folder = EnsureBackslash(folder);
-  return qv::LowerCase(folder + qv::ExtractFileName(localFile)) + ".zip";
+  return qv::LowerCase(folder + qv::ExtractFileName(local_file)) + ".zip";
 }
 
-std::string LocalArchiveName(const std::string& localFile) {
-  return qv::IncludeTrailingBackslash(GetLongTempPath()) + qv::ExtractFileName(localFile) + ".zip";
+std::string LocalArchiveName(const std::string& local_file) {
+  return qv::IncludeTrailingBackslash(GetLongTempPath()) + qv::ExtractFileName(local_file) + ".zip";
 }
 
 bool UpgraderEnabled() {
@@ -94,29 +94,29 @@ bool UpgraderEnabled() {
   }
 }
 
-bool DownloadNewFile(const std::string& stamp, const std::string& publishedFolder,
-                     const std::string& localFile, bool interactive, std::string& message) {
+bool DownloadNewFile(const std::string& stamp, const std::string& published_folder,
+                     const std::string& local_file, bool interactive, std::string& message) {
   message.clear();
   if (!UpgraderEnabled()) return true;
   try {
     TVOZaziVoza downloader;
-    if (!downloader.CompareFileToDown(stamp, localFile)) return true;
-    if (localFile.find("\\\\") != std::string::npos)
-      throw qv::Exception(qv::Format("Net File can't update![%s]", {localFile}));
+    if (!downloader.CompareFileToDown(stamp, local_file)) return true;
+    if (local_file.find("\\\\") != std::string::npos)
+      throw qv::Exception(qv::Format("Net File can't update![%s]", {local_file}));
 
-    const std::string remoteArchive = RemoteArchiveName(publishedFolder, localFile);
-    const std::string localArchive = LocalArchiveName(localFile);
-    const std::string target = qv::ExtractFilePath(localFile);
+    const std::string remote_archive = RemoteArchiveName(published_folder, local_file);
+    const std::string local_archive = LocalArchiveName(local_file);
+    const std::string target = qv::ExtractFilePath(local_file);
     RunWithRetry(
         [&](std::string& reason) {
-          return downloader.VOZaziVozaFile(remoteArchive, localArchive, reason);
+          return downloader.VOZaziVozaFile(remote_archive, local_archive, reason);
         },
-        "DownLoad new file[%s] failed. %s", localFile, interactive);
+        "DownLoad new file[%s] failed. %s", local_file, interactive);
     RunWithRetry(
         [&](std::string& reason) {
-          return downloader.UnZipFilesOrDir(localArchive, target, reason);
+          return downloader.UnZipFilesOrDir(local_archive, target, reason);
         },
-        "Unzip new file[%s] failed. %s", localFile, interactive);
+        "Unzip new file[%s] failed. %s", local_file, interactive);
     return true;
   } catch (const std::exception& e) {
     message = e.what();
@@ -127,10 +127,10 @@ bool DownloadNewFile(const std::string& stamp, const std::string& publishedFolde
   return false;
 }
 
-bool UpdateModuleFile(const std::string& fileListText, const std::string& localFile,
+bool UpdateModuleFile(const std::string& file_list_text, const std::string& local_file,
                       bool interactive, std::string& message) {
-  TFileListInfo info = ParseFileList(fileListText);
-  return DownloadNewFile(info.Stamp, info.PublishedFolder, localFile, interactive, message);
+  TFileListInfo info = ParseFileList(file_list_text);
+  return DownloadNewFile(info.Stamp, info.PublishedFolder, local_file, interactive, message);
 }
 
 }  // namespace ravlet

@@ -24,15 +24,15 @@ TFileListInfo ParseFileList(std::string_view text);
 
 // Takes the stamp and published folder from the file-list text and runs
 // DownloadNewFile.
-bool UpdateModuleFile(const std::string& fileListText, const std::string& localFile,
+bool UpdateModuleFile(const std::string& file_list_text, const std::string& local_file,
                       bool interactive, std::string& message);
 
-// True when localFile is up to date afterwards, or when updating is switched
+// True when local_file is up to date afterwards, or when updating is switched
 // off. Otherwise false with the reason in message (also written to the
 // upgrader log). Interactive runs offer Retry after a failed download or
 // unpack.
-bool DownloadNewFile(const std::string& stamp, const std::string& publishedFolder,
-                     const std::string& localFile, bool interactive, std::string& message);
+bool DownloadNewFile(const std::string& stamp, const std::string& published_folder,
+                     const std::string& local_file, bool interactive, std::string& message);
 
 // The registry switch HKEY_LOCAL_MACHINE\Software\Hoskin\Ferrolund, value
 // GoAhead: updating is on only when it reads "1" once trimmed.
@@ -41,11 +41,11 @@ bool UpgraderEnabled();
 // The trimmed folder with "\" appended unless it is empty or ends in "\".
 std::string EnsureBackslash(const std::string& folder);
 
-// The archive names of one update of localFile: the published archive is
+// The archive names of one update of local_file: the published archive is
 // folder + "\" when missing + file name, lower-cased, + ".zip" (a native
 // folder keeps its "/"); the local one lies in the
 // temporary folder and keeps the file name's case.
-std::string RemoteArchiveName(const std::string& publishedFolder, const std::string& localFile);
-std::string LocalArchiveName(const std::string& localFile);
+std::string RemoteArchiveName(const std::string& published_folder, const std::string& local_file);
+std::string LocalArchiveName(const std::string& local_file);
 
 }  // namespace ravlet

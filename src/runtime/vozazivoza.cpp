@@ -64,12 +64,12 @@ TVOZaziVoza::TVOZaziVoza() : library_(qv::TDynamicLibrary::Load(LibraryName())) 
 
 TVOZaziVoza::~TVOZaziVoza() = default;
 
-bool TVOZaziVoza::CompareFileToDown(const std::string& stamp, const std::string& localFile) {
+bool TVOZaziVoza::CompareFileToDown(const std::string& stamp, const std::string& local_file) {
   if (compare_ == nullptr) throw qv::Exception("function VoZaziVoza.CompareFileToDown not found!");
-  return compare_(ToAnsi(stamp).c_str(), ToAnsi(localFile).c_str()) != 0;
+  return compare_(ToAnsi(stamp).c_str(), ToAnsi(local_file).c_str()) != 0;
 }
 
-bool TVOZaziVoza::VOZaziVozaFile(const std::string& remoteArchive, const std::string& localArchive,
+bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive, const std::string& local_archive,
                                  std::string& message) {
   if (fileEx_ == nullptr) {
     message = "function VoZaziVoza.VOZaziVozaFile not found!";
@@ -78,13 +78,13 @@ bool TVOZaziVoza::VOZaziVozaFile(const std::string& remoteArchive, const std::st
   MessageBuffer buffer;
   int size = 0;
   int error = 0;
-  bool ok = fileEx_(0, server_.c_str(), "Hoskin", "60", ToAnsi(remoteArchive).c_str(),
-                    ToAnsi(localArchive).c_str(), &size, buffer.bytes, &error, 0) != 0;
+  bool ok = fileEx_(0, server_.c_str(), "Hoskin", "60", ToAnsi(remote_archive).c_str(),
+                    ToAnsi(local_archive).c_str(), &size, buffer.bytes, &error, 0) != 0;
   message = buffer.Text();
   return ok;
 }
 
-bool TVOZaziVoza::UnZipFilesOrDir(const std::string& archive, const std::string& targetFolder,
+bool TVOZaziVoza::UnZipFilesOrDir(const std::string& archive, const std::string& target_folder,
                                   std::string& message) {
   if (unZip_ == nullptr) {
     message = "function VoZaziVoza.UnZipFilesOrDir not found!";
@@ -93,7 +93,7 @@ bool TVOZaziVoza::UnZipFilesOrDir(const std::string& archive, const std::string&
   MessageBuffer buffer;
   int count = 0;
   bool ok =
-      unZip_(ToAnsi(archive).c_str(), ToAnsi(targetFolder).c_str(), buffer.bytes, &count) != 0;
+      unZip_(ToAnsi(archive).c_str(), ToAnsi(target_folder).c_str(), buffer.bytes, &count) != 0;
   message = buffer.Text();
   return ok;
 }

@@ -26,17 +26,17 @@ class TVOZaziVoza : public qv::TObject {
 
   bool Loaded() const { return library_ != nullptr; }
 
-  // True when the published file (stamp) has to be fetched for localFile.
+  // True when the published file (stamp) has to be fetched for local_file.
   // Raises qv::Exception "function VoZaziVoza.CompareFileToDown not found!"
   // without the entry point.
-  bool CompareFileToDown(const std::string& stamp, const std::string& localFile);
-  // Fetches remoteArchive to localArchive; on failure the library's message
+  bool CompareFileToDown(const std::string& stamp, const std::string& local_file);
+  // Fetches remote_archive to local_archive; on failure the library's message
   // goes to message.
-  bool VOZaziVozaFile(const std::string& remoteArchive, const std::string& localArchive,
+  bool VOZaziVozaFile(const std::string& remote_archive, const std::string& local_archive,
                       std::string& message);
-  // Unpacks archive into targetFolder; on failure the library's message goes
+  // Unpacks archive into target_folder; on failure the library's message goes
   // to message.
-  bool UnZipFilesOrDir(const std::string& archive, const std::string& targetFolder,
+  bool UnZipFilesOrDir(const std::string& archive, const std::string& target_folder,
                        std::string& message);
 
  private:
