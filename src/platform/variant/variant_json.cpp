@@ -304,6 +304,8 @@ TJson ParseJsonText(std::string_view text, int max_depth) {
     const size_t colon = reason.find(": ");
     if (colon != std::string::npos) reason.erase(0, colon + 2);
     throw EVariantJsonError("Invalid JSON at byte " + std::to_string(e.byte) + ": " + reason);
+  } catch (const TJson::out_of_range&) {
+    throw EVariantJsonError("Invalid JSON: a number out of range");
   }
 }
 
