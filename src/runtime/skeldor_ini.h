@@ -2,7 +2,9 @@
 // The client and server profiles of the installation (SkeldorC.ini and
 // SkeldorS.ini). A profile object loads everything when it is made; callers
 // create one, read the fields they need and drop it, so each use sees the
-// current registry and file. Nothing is written back.
+// current registry and file. A window is the exception: it reads the
+// code-page part once when it is made (ReadCodePageProfile) and keeps it for
+// its life. Nothing is written back.
 
 #include <cstdint>
 #include <memory>

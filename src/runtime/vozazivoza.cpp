@@ -57,8 +57,8 @@ void TVOZaziVoza::SetLibraryName(const std::string& name) {
 
 TVOZaziVoza::TVOZaziVoza() : library_(qv::TDynamicLibrary::Load(LibraryName())) {
   if (!library_) return;
-  fileEx_ = library_->GetProc<std::remove_pointer_t<VOZaziVozaFileExProc>>("VOZaziVozaFileEx");
-  unZip_ = library_->GetProc<std::remove_pointer_t<UnZipFilesOrDirProc>>("UnZipFilesOrDir");
+  file_ex_ = library_->GetProc<std::remove_pointer_t<VOZaziVozaFileExProc>>("VOZaziVozaFileEx");
+  un_zip_ = library_->GetProc<std::remove_pointer_t<UnZipFilesOrDirProc>>("UnZipFilesOrDir");
   compare_ = library_->GetProc<std::remove_pointer_t<CompareFileToDownProc>>("CompareFileToDown");
 }
 
@@ -71,14 +71,14 @@ bool TVOZaziVoza::CompareFileToDown(const std::string& stamp, const std::string&
 
 bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive, const std::string& local_archive,
                                  std::string& message) {
-  if (fileEx_ == nullptr) {
+  if (file_ex_ == nullptr) {
     message = "function VoZaziVoza.VOZaziVozaFile not found!";
     return false;
   }
   MessageBuffer buffer;
   int size = 0;
   int error = 0;
-  bool ok = fileEx_(0, server_.c_str(), "Hoskin", "60", ToAnsi(remote_archive).c_str(),
+  bool ok = file_ex_(0, server_.c_str(), "Hoskin", "60", ToAnsi(remote_archive).c_str(),
                     ToAnsi(local_archive).c_str(), &size, buffer.bytes, &error, 0) != 0;
   message = buffer.Text();
   return ok;
@@ -86,14 +86,14 @@ bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive, const std::s
 
 bool TVOZaziVoza::UnZipFilesOrDir(const std::string& archive, const std::string& target_folder,
                                   std::string& message) {
-  if (unZip_ == nullptr) {
+  if (un_zip_ == nullptr) {
     message = "function VoZaziVoza.UnZipFilesOrDir not found!";
     return false;
   }
   MessageBuffer buffer;
   int count = 0;
   bool ok =
-      unZip_(ToAnsi(archive).c_str(), ToAnsi(target_folder).c_str(), buffer.bytes, &count) != 0;
+      un_zip_(ToAnsi(archive).c_str(), ToAnsi(target_folder).c_str(), buffer.bytes, &count) != 0;
   message = buffer.Text();
   return ok;
 }

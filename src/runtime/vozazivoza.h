@@ -41,8 +41,8 @@ class TVOZaziVoza : public qv::TObject {
 
  private:
   std::unique_ptr<qv::TDynamicLibrary> library_;
-  VOZaziVozaFileExProc fileEx_ = nullptr;
-  UnZipFilesOrDirProc unZip_ = nullptr;
+  VOZaziVozaFileExProc file_ex_ = nullptr;
+  UnZipFilesOrDirProc un_zip_ = nullptr;
   CompareFileToDownProc compare_ = nullptr;
   // Passed, empty, as the download call's second argument.
   std::string server_;

@@ -81,7 +81,7 @@ class DateTimeFormatter {
     if (SplitValue(value, days, msec)) {
       if (days >= kMinDay && days <= kMaxDay) {
         CivilFromDays(days - kUnixToSerial, year_, month_, day_);
-        dayOfWeek_ = static_cast<int>(((days + DateDelta) % 7 + 7) % 7);
+        day_of_week_ = static_cast<int>(((days + DateDelta) % 7 + 7) % 7);
       }
       hour_ = static_cast<int>(msec / 3600000);
       min_ = static_cast<int>(msec / 60000 % 60);
@@ -134,8 +134,8 @@ class DateTimeFormatter {
       const char starter = format[pos];
       char token = UpperAscii(starter);
       if (token >= 'A' && token <= 'Z') {
-        if (token == 'M' && lastToken_ == 'H') token = 'N';
-        lastToken_ = token;
+        if (token == 'M' && last_token_ == 'H') token = 'N';
+        last_token_ = token;
       }
       size_t count = 1;
       auto countRun = [&] {
@@ -169,9 +169,9 @@ class DateTimeFormatter {
           if (count <= 2) {
             Number(day_, count);
           } else if (count == 3) {
-            Name(settings_.ShortDayNames.data(), 7, year_ ? dayOfWeek_ : -1);
+            Name(settings_.ShortDayNames.data(), 7, year_ ? day_of_week_ : -1);
           } else if (count == 4) {
-            Name(settings_.LongDayNames.data(), 7, year_ ? dayOfWeek_ : -1);
+            Name(settings_.LongDayNames.data(), 7, year_ ? day_of_week_ : -1);
           } else if (level < 2) {
             Append(count == 5 ? settings_.ShortDateFormat : settings_.LongDateFormat, level + 1);
           }
@@ -262,8 +262,8 @@ class DateTimeFormatter {
 
   const TFormatSettings& settings_;
   std::string out_;
-  char lastToken_ = '\0';
-  int year_ = 0, month_ = 0, day_ = 0, dayOfWeek_ = 0;
+  char last_token_ = '\0';
+  int year_ = 0, month_ = 0, day_ = 0, day_of_week_ = 0;
   int hour_ = 0, min_ = 0, sec_ = 0, msec_ = 0;
 };
 
