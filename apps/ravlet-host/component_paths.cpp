@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/vcl/application.h"
 #include "platform/classes/exceptions.h"
-#include "platform/vcl/stdctrls/button.h"
+#include "platform/classes/type_info.h"
+#include "platform/vcl/application.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/screen.h"
-#include "platform/classes/type_info.h"
+#include "platform/vcl/stdctrls/button.h"
 #include "platform/vcl/win_control.h"
 
 namespace ravlet::host {

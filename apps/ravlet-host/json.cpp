@@ -239,7 +239,8 @@ JsonValue FromJson(const qv::TJson& json) {
     }
     case qv::TJson::value_t::object: {
       JsonValue object = JsonValue::Object();
-      for (auto it = json.begin(); it != json.end(); ++it) object.Set(it.key(), FromJson(it.value()));
+      for (auto it = json.begin(); it != json.end(); ++it)
+        object.Set(it.key(), FromJson(it.value()));
       return object;
     }
     default:

@@ -15,8 +15,8 @@ namespace ravlet::host {
 namespace {
 
 // The members of a job in the order of the server's ListJobs rows.
-constexpr const char* kJobColumns[] = {"jobNo",  "operation",  "programCode", "companyId",
-                                       "userId", "dbName",     "reportKind",  "status",
+constexpr const char* kJobColumns[] = {"jobNo",      "operation", "programCode", "companyId",
+                                       "userId",     "dbName",    "reportKind",  "status",
                                        "statusText", "submitted"};
 constexpr int kRequestOfGetJob = 3;
 

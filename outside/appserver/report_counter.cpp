@@ -185,9 +185,9 @@ TReportCounter::TReportCounter(const std::string& databaseFile)
     for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
       const StoredJob& job = jobs[i];
       const JobSubmission& s = job.submission;
-      list[i] = qv::VarArrayOf({job.jobNo, s.operation, s.programCode, s.companyId, s.userId,
-                                s.dbName, s.reportKind, job.status, job.statusText,
-                                job.submittedText});
+      list[i] =
+          qv::VarArrayOf({job.jobNo, s.operation, s.programCode, s.companyId, s.userId, s.dbName,
+                          s.reportKind, job.status, job.statusText, job.submittedText});
     }
     return list;
   });

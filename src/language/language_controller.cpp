@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "platform/classes/type_info.h"
 #include "platform/system/paths.h"
 #include "platform/text/code_page.h"
 #include "platform/text/format.h"
 #include "platform/text/string_utils.h"
-#include "platform/classes/type_info.h"
 #include "runtime/skeldor_ini.h"
 
 namespace ravlet {

@@ -172,7 +172,8 @@ void RegisterIndexedPaths() {
   // The panel publishes its list's Items and Columns; indexes reach into
   // that list the same way as on a list view.
   TIndexedKind select_panel;
-  select_panel.Step = [](qv::TObject& target, std::string_view name, int index, qv::TObject*& next) {
+  select_panel.Step = [](qv::TObject& target, std::string_view name, int index,
+                         qv::TObject*& next) {
     return StepIntoListView(*static_cast<TSelectPanel&>(target).ListBox(), name, index, next);
   };
   RegisterIndexedKind("TSelectPanel", std::move(select_panel));

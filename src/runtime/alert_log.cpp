@@ -48,7 +48,8 @@ struct FileCloser {
 bool AppendLine(const std::string& folder, const std::string& file_name, const std::string& line) {
   if (!qv::DirectoryExists(folder) && !qv::ForceDirectories(folder)) return false;
   std::string bytes = ToAnsiBytes(line) + "\r\n";
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(qv::ToNativePath(file_name).c_str(), "ab"));
+  std::unique_ptr<std::FILE, FileCloser> file(
+      std::fopen(qv::ToNativePath(file_name).c_str(), "ab"));
   if (!file) return false;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && written;

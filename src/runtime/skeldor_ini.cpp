@@ -151,8 +151,8 @@ std::string CodePageText(int code_page) {
 
 TCodePageProfile ReadCodePageProfile(bool server) {
   auto take = [](const auto& profile, const std::string& install_path) {
-    return TCodePageProfile{install_path,          profile.SysCodePage,   profile.UICodePage,
-                            profile.DBCodePage,    profile.UIConvertMode, profile.DBConvertMode};
+    return TCodePageProfile{install_path,       profile.SysCodePage,   profile.UICodePage,
+                            profile.DBCodePage, profile.UIConvertMode, profile.DBConvertMode};
   };
   if (server) {
     TSkeldorIniS profile;

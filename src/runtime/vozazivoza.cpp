@@ -69,8 +69,8 @@ bool TVOZaziVoza::CompareFileToDown(const std::string& stamp, const std::string&
   return compare_(ToAnsi(stamp).c_str(), ToAnsi(local_file).c_str()) != 0;
 }
 
-bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive, const std::string& local_archive,
-                                 std::string& message) {
+bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive,
+                                 const std::string& local_archive, std::string& message) {
   if (file_ex_ == nullptr) {
     message = "function VoZaziVoza.VOZaziVozaFile not found!";
     return false;
@@ -79,7 +79,7 @@ bool TVOZaziVoza::VOZaziVozaFile(const std::string& remote_archive, const std::s
   int size = 0;
   int error = 0;
   bool ok = file_ex_(0, server_.c_str(), "Hoskin", "60", ToAnsi(remote_archive).c_str(),
-                    ToAnsi(local_archive).c_str(), &size, buffer.bytes, &error, 0) != 0;
+                     ToAnsi(local_archive).c_str(), &size, buffer.bytes, &error, 0) != 0;
   message = buffer.Text();
   return ok;
 }

@@ -470,7 +470,8 @@ std::string TfrmBaseGene::CachedSystemInfo(const std::string& name) const {
     static const char* const kNames[] = {"SYS007", "SYS008", "SYS009", "SYS010"};
     const std::string upper = qv::UpperCase(name);
     for (size_t i = 0; i < std::size(kNames); ++i)
-      if (upper == kNames[i]) value = GetUICodePage() == CodePageText(qv::CP_US) ? kEnglish[i] : kChinese[i];
+      if (upper == kNames[i])
+        value = GetUICodePage() == CodePageText(qv::CP_US) ? kEnglish[i] : kChinese[i];
   }
   if (Converted) value = FromDBText(qv::Variant(value)).AsString();
   return value;

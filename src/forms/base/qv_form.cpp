@@ -117,7 +117,8 @@ void TQVForm::PrepareComponent(qv::TComponent& component) {
       ime != nullptr && ime->Writable())
     ime->SetStr(component, "");
 
-  if (GetUICodePage() == CodePageText(qv::CP_US) && FindProp(component, "Font", qv::tkClass) != nullptr) {
+  if (GetUICodePage() == CodePageText(qv::CP_US) &&
+      FindProp(component, "Font", qv::tkClass) != nullptr) {
     SetPropertyByPath(&component, "Font.Charset", "134");
     SetPropertyByPath(&component, "Font.Name", "Tahoma");
   }

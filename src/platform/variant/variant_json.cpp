@@ -166,8 +166,8 @@ Variant TaggedFromJson(const TJson& json, TVariantJsonStyle style) {
   if (tag == "int64") {
     if (!inner.is_string()) Bad("int64 is written as text");
     try {
-      return Variant(ReadInteger(TJson::parse(inner.get_ref<const std::string&>()), INT64_MIN,
-                                 INT64_MAX));
+      return Variant(
+          ReadInteger(TJson::parse(inner.get_ref<const std::string&>()), INT64_MIN, INT64_MAX));
     } catch (const TJson::exception&) {
       Bad("int64 is written as the digits of an integer");
     }

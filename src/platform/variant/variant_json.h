@@ -23,10 +23,9 @@
 // Either reader takes every tag; only kPlain takes bare lists and numbers
 // that are no 32-bit integer.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/exception.h"
 #include "platform/variant/variant.h"

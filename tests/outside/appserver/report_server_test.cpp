@@ -81,7 +81,8 @@ TEST_F(ReportServerTest, StoredRequestsInTheEarlierTextStillRead) {
       {R"({"int64":"9000000000"})", Variant(int64_t{9000000000})},
       {R"({"date":45000.5,"text":"2023-03-15 12:00:00"})", Variant::FromDate(45000.5)},
       {R"("tab\tquote\"\u0001选")", Variant("tab\tquote\"\x01选")},
-      {R"({"bounds":[1,2],"items":[{"empty":0},null]})", [] {
+      {R"({"bounds":[1,2],"items":[{"empty":0},null]})",
+       [] {
          Variant array = qv::VarArrayCreate({1, 2});
          array[2] = Variant::Null();
          return array;
@@ -90,7 +91,8 @@ TEST_F(ReportServerTest, StoredRequestsInTheEarlierTextStillRead) {
   standin::ReportStore store(env_.DataDir() + "report_server.db");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    store.Db().Prepare("UPDATE jobs SET request = ?1 WHERE job_no = ?2")
+    store.Db()
+        .Prepare("UPDATE jobs SET request = ?1 WHERE job_no = ?2")
         .Bind(1, std::string(c.stored))
         .Bind(2, job_no)
         .Run();

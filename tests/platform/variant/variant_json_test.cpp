@@ -44,8 +44,9 @@ TEST(VariantJson, TheExactStyleReadsBackEveryKind) {
   EXPECT_TRUE(std::isnan(VariantFromJsonText(VariantToJsonText(Variant(std::nan("")))).AsDouble()));
   EXPECT_EQ(VariantToJsonText(Variant::FromDate(45000.5)),
             R"({"date":45000.5,"text":"2023-03-15 12:00:00"})");
-  EXPECT_EQ(VariantToJsonText(two_dims),
-            R"({"bounds":[1,2,-1,0],"items":["a",{"empty":0},{"empty":0},{"int64":"1099511627776"}]})");
+  EXPECT_EQ(
+      VariantToJsonText(two_dims),
+      R"({"bounds":[1,2,-1,0],"items":["a",{"empty":0},{"empty":0},{"int64":"1099511627776"}]})");
 }
 
 TEST(VariantJson, ThePlainStyleWritesNumbersAndListsAsPeopleReadThem) {
