@@ -15,6 +15,9 @@ namespace qv {
 namespace {
 
 constexpr size_t kMaxDims = 8;
+// Far more than any request holds; in the plain style, which reads what people
+// and scripts send, it keeps a stray line from asking for gigabytes.
+constexpr size_t kMaxPlainArrayItems = size_t{1} << 20;
 constexpr char kHex[] = "0123456789abcdef";
 
 [[noreturn]] void Bad(const std::string& why) {
@@ -140,6 +143,8 @@ Variant ArrayFromJson(const TJson& bounds, const TJson& items, TVariantJsonStyle
     dims.push_back({static_cast<int>(low), static_cast<int>(count)});
   }
   if (total != items.size()) Bad("an array's items do not match its bounds");
+  if (style == TVariantJsonStyle::kPlain && total > kMaxPlainArrayItems)
+    Bad("an array is too large");
   auto data = std::make_unique<VarArrayData>(dims);
   for (size_t i = 0; i < items.size(); ++i) (*data)[i] = JsonToVariant(items[i], style);
   return Variant::FromArrayData(std::move(data));
@@ -270,6 +275,7 @@ Variant JsonToVariant(const TJson& json, TVariantJsonStyle style) {
       return Variant(json.get<double>());
     case TJson::value_t::array: {
       if (!plain) Bad("a bare list is not a variant");
+      if (json.size() > kMaxPlainArrayItems) Bad("an array is too large");
       if (json.empty()) return VarArrayCreate({0, -1});
       Variant array = VarArrayCreate({0, static_cast<int>(json.size()) - 1});
       for (size_t i = 0; i < json.size(); ++i)

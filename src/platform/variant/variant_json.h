@@ -21,7 +21,7 @@
 // neither style.
 //
 // Either reader takes every tag; only kPlain takes bare lists and numbers
-// that are no 32-bit integer.
+// that are no 32-bit integer, and it refuses arrays of more than 2^20 items.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -86,6 +86,9 @@ TEST(VariantJson, RefusesWhatIsNoVariantOfTheStyle) {
     EXPECT_THROW(JsonToVariant(ParseJsonText(c.text, 64), c.style), EVariantJsonError) << c.text;
   }
   EXPECT_THROW(VariantToJsonText(Variant(std::shared_ptr<IDispatch>())), EVariantJsonError);
+  // A list too large for the plain style.
+  const TJson huge = TJson::array_t((size_t{1} << 20) + 1, TJson(0));
+  EXPECT_THROW(JsonToVariant(huge, TVariantJsonStyle::kPlain), EVariantJsonError);
 }
 
 TEST(VariantJson, ParsingRefusesMalformedDeepAndTrailingText) {
