@@ -68,6 +68,14 @@ TfrmPortalUser::TfrmPortalUser(qv::TComponent* owner) : TfrmQVDialog(owner) {
   OnCloseQuery = qv::TCloseQueryEvent(this, &TfrmPortalUser::FormCloseQuery);
 }
 
+void TfrmPortalUser::FormCreate(qv::TObject* sender) {
+  TfrmQVDialog::FormCreate(sender);
+  for (int col = 0; col < grUser->ColCount(); ++col)
+    grUser->SetCells(col, 0,
+                     GetLangText("TfrmPortalUser", "Cells" + std::to_string(col) + "0", false,
+                                 grUser->Cells(col, 0)));
+}
+
 void TfrmPortalUser::SetUsers(const qv::Variant& users) {
   int count = 0;
   int low = 0;

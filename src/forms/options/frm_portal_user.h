@@ -18,6 +18,9 @@ class TfrmPortalUser : public TfrmQVDialog {
  public:
   explicit TfrmPortalUser(qv::TComponent* owner);
 
+  // The inherited handler, then the header texts by the keys Cells00 and
+  // Cells10 of the language package.
+  void FormCreate(qv::TObject* sender) override;
   // One row per [code, name] pair of the array (indexed from 0); elements
   // that are no pairs give empty cells.
   void SetUsers(const qv::Variant& users);
