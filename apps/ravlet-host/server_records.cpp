@@ -6,6 +6,7 @@
 #include "common/sqlite_db.h"
 #include "common/variant_json.h"
 #include "json_variant.h"
+#include "notice_records.h"
 
 namespace ravlet::host {
 
@@ -46,6 +47,7 @@ JsonValue Jobs() {
     JsonValue record = JsonValue::Object();
     for (int column = 0; column < 10; ++column)
       record.Set(kJobColumns[column], all.ColumnText(column));
+    AddNotices(record);
     jobs.Append(std::move(record));
   }
   return jobs;

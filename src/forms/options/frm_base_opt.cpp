@@ -176,6 +176,7 @@ QV_DEFINE_CLASS(TfrmBaseOpt, TfrmBaseGene, r) {
   r.Method("miOKNoExitClick", &TfrmBaseOpt::miOKNoExitClick);
   r.Method("chkNotifyClick", &TfrmBaseOpt::chkNotifyClick);
   r.Method("btnNotifyClick", &TfrmBaseOpt::btnNotifyClick);
+  r.Property("NotifyRecipients", &TfrmBaseOpt::GetNotifyRecipients);
   r.Method("edDateEnter", &TfrmBaseOpt::edDateEnter);
   r.Method("edDateExit", &TfrmBaseOpt::edDateExit);
   r.Method("FormDestroy", &TfrmBaseOpt::FormDestroy);

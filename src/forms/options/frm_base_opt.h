@@ -185,6 +185,7 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // The first value of the first row a "SimpleSQL" query answers, as text;
   // false when the answer is empty, null or no array.
   bool QueryFirstValue(const std::string& sql, const std::string& field, std::string& value);
+  std::string GetNotifyRecipients() const { return NotifyRecipients; }
 };
 
 }  // namespace ravlet

@@ -192,6 +192,7 @@ void TfrmNotify::LoadRecipientsXml(const std::string& text) {
           rules::WantsChannel(recipient, static_cast<rules::TChannel>(channel)));
     ++row;
   }
+  grReceive->FocusCell(kColId, 1);
 }
 
 std::string TfrmNotify::BuildRecipientsXml() {

@@ -90,6 +90,7 @@ void TfrmPortalUser::SetUsers(const qv::Variant& users) {
     grUser->SetCells(0, i + 1, PairText(users[low + i], 0));
     grUser->SetCells(1, i + 1, PairText(users[low + i], 1));
   }
+  grUser->FocusCell(0, 1);
 }
 
 void TfrmPortalUser::FormCloseQuery(qv::TObject*, bool& can_close) {
