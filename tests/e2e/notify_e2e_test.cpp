@@ -92,7 +92,14 @@ class NotifyEndToEnd : public ::testing::Test {
     }
     return rows;
   }
-  static std::string ModalText(const JsonValue& reply) { return WaitingText(reply); }
+  // The text of the message dialog that waits; "" when none does (the
+  // recipients dialog itself has no text).
+  static std::string ModalText(const JsonValue& reply) {
+    const JsonValue* waiting = reply.Find("waiting");
+    const JsonValue* modal = waiting ? waiting->Find("modal") : nullptr;
+    const JsonValue* text = modal ? modal->Find("text") : nullptr;
+    return text ? text->AsString() : std::string();
+  }
 
   standin_test::StandinEnvironment env;
   std::string client_;
