@@ -64,6 +64,8 @@ void TfrmQVDialog::FormShow(qv::TObject* sender) {
   // The data-aware combo boxes whose shown text is cut at a tab are not
   // part of this window model: the dialogs here hold none.
   TQVForm::FormShow(sender);
+  // The owner's caption, also over a caption the language package gave.
+  if (auto* owner = dynamic_cast<qv::TCustomForm*>(Owner())) SetCaption(owner->Caption());
 }
 
 void TfrmQVDialog::FormKeyDown(qv::TObject*, qv::Word& key, qv::TShiftState) {
