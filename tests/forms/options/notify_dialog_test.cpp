@@ -5,7 +5,10 @@
 
 #include "forms/base/forms_fixture.h"
 #include "forms/options/frm_notify.h"
+#include "forms/options/frm_portal_user.h"
+#include "platform/vcl/application.h"
 #include "platform/vcl/grids/string_align_grid.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
 #include "runtime/xml_helpers.h"
 
 namespace ravlet::testing {
@@ -118,6 +121,31 @@ TEST_F(NotifyDialogTest, ThePortalRequestCarriesTheLocaleAndEscapedValues) {
   }
   EXPECT_EQ(dialog->QueryPortalUsers(), "") << "no address, no question";
   EXPECT_TRUE(answers_->Seen.empty());
+}
+
+TEST_F(NotifyDialogTest, TheDialogBaseFocusesTheControlsItsMessagesName) {
+  auto picker = qv::CreateUnowned<TfrmPortalUser>();
+  auto other = NewDialog();
+  picker->Show();
+  picker->BitBtn2->SetFocus();
+  for (unsigned message : {qv::WM_USER + 10, qv::WM_USER + 11, qv::WM_USER + 12}) {
+    SCOPED_TRACE(message);
+    picker->BitBtn2->SetFocus();
+    qv::SendMessage(picker->Handle(), message, 0, reinterpret_cast<qv::LPARAM>(picker->grUser));
+    EXPECT_EQ(picker->ActiveControl(), picker->grUser);
+  }
+  // A control of another window is never followed.
+  picker->BitBtn2->SetFocus();
+  qv::SendMessage(picker->Handle(), qv::WM_USER + 10, 0,
+                  reinterpret_cast<qv::LPARAM>(other->grReceive));
+  EXPECT_EQ(picker->ActiveControl(), picker->BitBtn2);
+  // Enter moves on from a button, but stays in a grid.
+  picker->BitBtn1->SetFocus();
+  qv::DeliverKeyPress(picker->BitBtn1, U'\r');
+  EXPECT_EQ(picker->ActiveControl(), picker->BitBtn2);
+  picker->grUser->SetFocus();
+  qv::DeliverKeyPress(picker->grUser, U'\r');
+  EXPECT_EQ(picker->ActiveControl(), picker->grUser);
 }
 
 }  // namespace
