@@ -15,6 +15,9 @@ set(rules
   "src/platform/graphics" "^platform/vcl/"
   # The platform knows nothing of the module.
   "src/platform" "^(${module_dirs})/"
+  "src/platform" "^rules/"
+  # The shared rules use only the platform.
+  "src/rules" "^(${module_dirs})/"
   # The module's lowest layer uses only the platform.
   "src/runtime" "^(language|controls|forms|controller)/"
   # Nothing in the module, the benchmarks or the stand-ins climbs out of its

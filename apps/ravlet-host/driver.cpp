@@ -14,9 +14,11 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/stdctrls/button.h"
 #include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/grids/string_grid.h"
 #include "platform/vcl/screen.h"
 #include "platform/classes/type_info.h"
 #include "platform/vcl/win_control.h"
+#include "notice_records.h"
 #include "server_records.h"
 
 namespace ravlet::host {
@@ -43,6 +45,26 @@ bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) 
   for (std::string_view known : names)
     if (known == name) return true;
   return false;
+}
+
+// A string grid's texts row by row, its current cell, column widths and
+// whether its editor is open.
+JsonValue GridContents(const qv::TComponent& component) {
+  const auto* grid = dynamic_cast<const qv::TStringGrid*>(&component);
+  if (grid == nullptr) throw EJsonError("'" + component.Name() + "' is no string grid");
+  JsonValue rows = JsonValue::Array();
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    JsonValue row = JsonValue::Array();
+    for (int c = 0; c < grid->ColCount(); ++c) row.Append(grid->Cells(c, r));
+    rows.Append(std::move(row));
+  }
+  JsonValue widths = JsonValue::Array();
+  for (int c = 0; c < grid->ColCount(); ++c) widths.Append(static_cast<int64_t>(grid->ColWidths(c)));
+  return JsonValue::Object({{"cells", std::move(rows)},
+                            {"col", static_cast<int64_t>(grid->Col())},
+                            {"row", static_cast<int64_t>(grid->Row())},
+                            {"colWidths", std::move(widths)},
+                            {"editing", grid->EditorMode()}});
 }
 
 JsonValue Reply(const JsonValue& id) {
@@ -391,6 +413,10 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     result.Set("request", LastRequest(report_server_));
   } else if (command == "jobs") {
     result.Set("jobs", Jobs(report_server_));
+  } else if (command == "notices") {
+    result.Set("notices", JobNotices(OptionalString(args, "jobNo")));
+  } else if (command == "cells") {
+    result.Set("grid", GridContents(*FindComponentByPath(path, ModuleForm())));
   } else if (command == "choose") {
     const JsonValue& rows = Required(args, "rows");
     queued_rows_.push_back(JsonToVariant(rows.IsArray() ? rows : JsonValue::Array({rows})));

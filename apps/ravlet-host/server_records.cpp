@@ -9,6 +9,7 @@
 #include "platform/midas/socket_connection.h"
 #include "platform/text/string_utils.h"
 #include "platform/variant/var_array.h"
+#include "notice_records.h"
 
 namespace ravlet::host {
 
@@ -84,7 +85,11 @@ JsonValue LastRequest(const std::string& server) {
 JsonValue Jobs(const std::string& server) {
   TReportServer report_server(server);
   JsonValue jobs = JsonValue::Array();
-  for (const qv::Variant& row : JobRows(report_server)) jobs.Append(JobRecord(row));
+  for (const qv::Variant& row : JobRows(report_server)) {
+    JsonValue record = JobRecord(row);
+    AddNotices(record);
+    jobs.Append(std::move(record));
+  }
   return jobs;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appserver/notice_outbox.h"
 #include "platform/text/string_utils.h"
 #include "platform/variant/variant_json.h"
 
@@ -183,7 +184,9 @@ bool ReportStore::UpdateJobStatus(const std::string& jobNo, const std::string& s
       .Bind(4, status)
       .Bind(5, text)
       .Run();
+  std::vector<Notice> mails = QueueNotices(db_, jobNo, db_.LastInsertRowId(), status, text, at);
   tx.Commit();
+  WriteMailFiles(db_, mails);
   return true;
 }
 

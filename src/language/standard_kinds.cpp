@@ -16,6 +16,7 @@
 #include "platform/vcl/comctrls/tab_control.h"
 #include "platform/vcl/comctrls/tab_set.h"
 #include "platform/vcl/comctrls/tree_view.h"
+#include "platform/vcl/grids/string_align_grid.h"
 
 namespace ravlet {
 namespace {
@@ -80,7 +81,29 @@ void ConvertSelectPanel(const TCodeConverter& converter, TSelectPanel& panel, ui
   ConvertListViewTexts(converter, *panel.ListBox(), mode);
 }
 
+// The texts of the fixed rows (the headers) and, for grids with columns of
+// their own kinds, the drop-down lists; data cells are values, not texts of
+// the window.
+void ConvertGridTexts(const TCodeConverter& converter, qv::TStringGrid& grid, uint8_t mode) {
+  for (int row = 0; row < grid.FixedRows(); ++row)
+    for (int col = 0; col < grid.ColCount(); ++col)
+      if (!grid.Cells(col, row).empty())
+        grid.SetCells(col, row, converter.ConvertText(mode, grid.Cells(col, row)));
+  auto* align_grid = dynamic_cast<qv::TStringAlignGrid*>(&grid);
+  if (align_grid == nullptr) return;
+  for (int col = 0; col < align_grid->ColCount(); ++col) {
+    if (align_grid->ColumnKind(col) != qv::ckPickList) continue;
+    std::vector<std::string> items = align_grid->PickList(col);
+    for (std::string& item : items) item = converter.ConvertText(mode, item);
+    align_grid->SetPickList(col, items);
+  }
+}
+
 void RegisterConversions() {
+  TCodeConverter::RegisterComponentTexts(
+      "TStringGrid", [](TCodeConverter& converter, qv::TComponent& c, uint8_t mode) {
+        ConvertGridTexts(converter, static_cast<qv::TStringGrid&>(c), mode);
+      });
   TCodeConverter::RegisterComponentTexts(
       "TListView", [](TCodeConverter& converter, qv::TComponent& c, uint8_t mode) {
         ConvertListViewTexts(converter, static_cast<qv::TListView&>(c), mode);

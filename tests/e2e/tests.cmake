@@ -4,6 +4,10 @@
 # The direct query downloads the published server module with the download
 # library; the glyph library is left out of private installations.
 add_dependencies(${name} ravlet-host ravlet-appserver RAVLETS_published VOZaziVoza ZeDadA5)
+# The completion notification asks the portal stand-in, run in the test's
+# process, through the web-service library.
+add_dependencies(${name} CallWebService)
+target_link_libraries(${name} PRIVATE portal_standin)
 target_link_libraries(${name} PRIVATE ravlet_host_json ReportCounterS PellamWorkCenter standin_common)
 target_compile_definitions(${name} PRIVATE
   RAVLET_HOST_PROGRAM="$<TARGET_FILE:ravlet-host>"

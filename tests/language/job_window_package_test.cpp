@@ -13,13 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "forms/options/frm_notify.h"
+#include "forms/options/frm_portal_user.h"
 #include "forms/ravlet/frm_ravlet.h"
 #include "forms/report/running_win_c.h"
 #include "language/language_controller.h"
 #include "language/language_fixture.h"
+#include "platform/classes/type_info.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
-#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {
@@ -133,6 +135,13 @@ const Window kWindows[] = {
     {"TfrmRavlet", [] { return qv::TComponentPtr<TQVForm>(qv::CreateUnowned<TfrmRavlet>()); }},
     {"TfrmRunningWinC",
      [] { return qv::TComponentPtr<TQVForm>(qv::CreateUnowned<TfrmRunningWinC>()); }},
+    {"TfrmNotify",
+     [] {
+       return qv::TComponentPtr<TQVForm>(
+           qv::CreateUnowned<TfrmNotify>(std::string("N"), std::string()));
+     }},
+    {"TfrmPortalUser",
+     [] { return qv::TComponentPtr<TQVForm>(qv::CreateUnowned<TfrmPortalUser>()); }},
 };
 
 // The packages of a window's class chain leave no designed Chinese caption
@@ -170,6 +179,24 @@ TEST_P(JobWindowPackageTest, AnswersTheReportWindowsMessageKeys) {
     ASSERT_NE(text, "<missing>");
     EXPECT_FALSE(qv::Trim(text).empty());
     EXPECT_TRUE(FitsLanguage(text, language)) << text;
+  }
+}
+
+// The column headers of the recipients dialog and the portal user picker.
+TEST_P(JobWindowPackageTest, AnswersTheNotificationDialogsHeaderKeys) {
+  const Language& language = GetParam();
+  LanguageInstall install({936, language.codePage, "936"});
+  Install(install);
+  const std::pair<const char*, int> dialogs[] = {{"TfrmNotify", 8}, {"TfrmPortalUser", 2}};
+  for (const auto& [package, columns] : dialogs) {
+    for (int col = 0; col < columns; ++col) {
+      const std::string key = "Cells" + std::to_string(col) + "0";
+      SCOPED_TRACE(std::string(package) + "." + key);
+      const std::string text =
+          TLanguageController::GetLangMessage(false, package, key, "<missing>");
+      ASSERT_NE(text, "<missing>");
+      EXPECT_TRUE(FitsLanguage(text, language)) << text;
+    }
   }
 }
 

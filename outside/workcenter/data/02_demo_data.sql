@@ -57,8 +57,8 @@ INSERT INTO CMSMA (MA001, MA002, MA003) VALUES
   ('WebReportSite', 'http://127.0.0.1:8080/QVReport', 'web report site');
 
 INSERT INTO QVRINTMA (MA001, MA002, MA003) VALUES
-  ('StartupPortal', 'portal in use (Y/N)', 'N'),
-  ('Portal WS', 'portal web service address', '');
+  ('StartupPortal', 'portal in use (Y/N)', 'Y'),
+  ('Portal WS', 'portal web service address (apps/ravlet-portal)', 'http://127.0.0.1:8090/portal/ws');
 
 INSERT INTO ADMFILE (FILE_NAME, MODIFY, PATH) VALUES
   ('ravlets.dll', '20240301', 'X:\pub\mods\RAVLETS.DLL'),

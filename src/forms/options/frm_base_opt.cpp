@@ -10,6 +10,7 @@
 #include "controls/qv_radio_group.h"
 #include "controls/qv_spin_edit.h"
 #include "controls/select_panel.h"
+#include "forms/options/frm_notify.h"
 #include "platform/automation/ole_call.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/system/clock.h"
@@ -28,6 +29,7 @@
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/radio_button.h"
 #include "platform/vcl/stdctrls/speed_button.h"
+#include "rules/recipients_xml.h"
 #include "runtime/date_utils.h"
 #include "runtime/variant_utils.h"
 
@@ -48,6 +50,9 @@ constexpr int kEnglishNotifyShift = 52;
 constexpr int kPeriodGroup = 1;
 constexpr int kDateGlyph = 9;
 constexpr int kNotifyGlyph = 39;
+// The portal settings of the completion notification.
+constexpr const char* kPortalFlagQuery = "SELECT MA003 FROM QVRINTMA WHERE MA001='StartupPortal' ";
+constexpr const char* kPortalAddressQuery = "SELECT MA003 FROM QVRINTMA WHERE MA001='Portal WS' ";
 
 template <typename T>
 T* Make(qv::TComponent* owner, qv::TWinControl* parent, const char* name) {
@@ -170,6 +175,8 @@ QV_DEFINE_CLASS(TfrmBaseOpt, TfrmBaseGene, r) {
   r.Method("miOKExitClick", &TfrmBaseOpt::miOKExitClick);
   r.Method("miOKNoExitClick", &TfrmBaseOpt::miOKNoExitClick);
   r.Method("chkNotifyClick", &TfrmBaseOpt::chkNotifyClick);
+  r.Method("btnNotifyClick", &TfrmBaseOpt::btnNotifyClick);
+  r.Property("NotifyRecipients", &TfrmBaseOpt::GetNotifyRecipients);
   r.Method("edDateEnter", &TfrmBaseOpt::edDateEnter);
   r.Method("edDateExit", &TfrmBaseOpt::edDateExit);
   r.Method("FormDestroy", &TfrmBaseOpt::FormDestroy);
@@ -247,6 +254,7 @@ void TfrmBaseOpt::CreateSystemPageControls() {
   edDate->OnEnter = qv::TNotifyEvent(this, &TfrmBaseOpt::edDateEnter);
   edDate->OnExit = qv::TNotifyEvent(this, &TfrmBaseOpt::edDateExit);
   chkNotify->OnClick = qv::TNotifyEvent(this, &TfrmBaseOpt::chkNotifyClick);
+  btnNotify->OnClick = qv::TNotifyEvent(this, &TfrmBaseOpt::btnNotifyClick);
 }
 
 void TfrmBaseOpt::CreatePanelControls() {
@@ -501,8 +509,25 @@ void TfrmBaseOpt::SetOptionRequiredFields(std::initializer_list<const std::strin
 }
 
 std::string TfrmBaseOpt::DefaultRecipients() const {
-  return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + UserID +
-         "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
+  // Built by the XML library: a user code with quotes or "&" stays well-formed.
+  return rules::DefaultRecipients(UserID);
+}
+
+bool TfrmBaseOpt::QueryFirstValue(const std::string& sql, const std::string& field,
+                                  std::string& value) {
+  qv::Variant data = qv::VarArrayOf({qv::Variant(sql), qv::Variant(field)});
+  qv::Variant answer;
+  ServerQuery("SimpleSQL", data, answer);
+  if (!answer.IsArray() || qv::VarArrayHighBound(answer, 1) < qv::VarArrayLowBound(answer, 1))
+    return false;
+  const qv::Variant& row = answer[qv::VarArrayLowBound(answer, 1)];
+  const qv::Variant& first =
+      row.IsArray() && qv::VarArrayHighBound(row, 1) >= qv::VarArrayLowBound(row, 1)
+          ? row[qv::VarArrayLowBound(row, 1)]
+          : row;
+  if (first.IsArray()) return false;
+  value = first.IsEmpty() || first.IsNull() ? std::string() : qv::VarToStr(first);
+  return true;
 }
 
 // --- event handlers -----------------------------------------------------------------
@@ -594,6 +619,17 @@ void TfrmBaseOpt::miOKNoExitClick(qv::TObject*) {
 void TfrmBaseOpt::chkNotifyClick(qv::TObject*) {
   btnNotify->SetEnabled(chkNotify->Checked());
   if (chkNotify->Checked() && NotifyRecipients.empty()) NotifyRecipients = DefaultRecipients();
+}
+
+void TfrmBaseOpt::btnNotifyClick(qv::TObject*) {
+  try {
+    QueryFirstValue(kPortalFlagQuery, "MA003", PortalEnabled);
+    QueryFirstValue(kPortalAddressQuery, "MA003", PortalServiceUrl);
+  } catch (const std::exception& e) {
+    // Without the settings the dialog still works, with the ERP's users.
+    RecordErrorText(e.what());
+  }
+  NotifyRecipients = RunNotifyDialog(this, NotifyRecipients, PortalEnabled, PortalServiceUrl);
 }
 
 void TfrmBaseOpt::edDateEnter(qv::TObject*) {}

@@ -104,6 +104,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void miOKExitClick(qv::TObject* sender);
   void miOKNoExitClick(qv::TObject* sender);
   void chkNotifyClick(qv::TObject* sender);
+  // Reads the portal settings (StartupPortal, Portal WS) and lets the user
+  // edit NotifyRecipients in the recipients dialog.
+  void btnNotifyClick(qv::TObject* sender);
   void edDateEnter(qv::TObject* sender);
   void edDateExit(qv::TObject* sender);
 
@@ -179,6 +182,10 @@ class TfrmBaseOpt : public TfrmBaseGene {
   bool CollectGenerationTime(qv::Variant& env);
   // The default recipients: the submitting user as a portal user, by message.
   std::string DefaultRecipients() const;
+  // The first value of the first row a "SimpleSQL" query answers, as text;
+  // false when the answer is empty, null or no array.
+  bool QueryFirstValue(const std::string& sql, const std::string& field, std::string& value);
+  std::string GetNotifyRecipients() const { return NotifyRecipients; }
 };
 
 }  // namespace ravlet

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -78,6 +79,27 @@ std::string KernelVersion() {
 }
 
 }  // namespace
+
+std::vector<std::string> GetProgramArguments() {
+  std::vector<std::string> arguments;
+  std::FILE* file = std::fopen("/proc/self/cmdline", "rb");
+  if (file == nullptr) return arguments;
+  std::string current;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(file)) != EOF) {
+    any = true;
+    if (c == '\0') {
+      arguments.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += static_cast<char>(c);
+    }
+  }
+  if (any && !current.empty()) arguments.push_back(std::move(current));
+  std::fclose(file);
+  return arguments;
+}
 
 std::string GetWindowsUserName() {
   for (const char* name : {"QVR_USER_NAME", "USER", "LOGNAME"}) {

@@ -2,6 +2,7 @@
 // Facts about the workstation and the running program.
 
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -13,6 +14,9 @@ std::string GetComputerName();
 std::string GetTempFolder();
 // The folder of the running program, ending in "/".
 std::string GetHostProgramFolder();
+// The running program's command line: the program first, then its
+// arguments; empty when it cannot be read.
+std::vector<std::string> GetProgramArguments();
 // The file of the loaded program or shared library that contains the address;
 // empty when none does.
 std::string GetModuleFileNameOf(const void* addressInModule);

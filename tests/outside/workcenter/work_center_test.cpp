@@ -121,7 +121,7 @@ TEST_F(WorkCenterTest, SimpleSqlAnswersRowsOfTheNamedField) {
   };
   Variant portal = query("SELECT MA003 FROM QVRINTMA WHERE MA001='StartupPortal' ", "MA003");
   ASSERT_TRUE(portal.IsArray());
-  EXPECT_EQ(portal[0][0].AsString(), "N");
+  EXPECT_EQ(portal[0][0].AsString(), "Y");
   EXPECT_TRUE(query("SELECT MA003 FROM QVRINTMA WHERE MA001='Nothing'", "MA003").IsEmpty());
   Variant two = query("SELECT MB001, MB002 FROM MRPMB ORDER BY MB001", "MB002,MB001");
   EXPECT_EQ(two[0][0].AsString(), "每日");

@@ -66,6 +66,31 @@ void TInplaceEdit::KeyDown(Word& key, TShiftState shift) {
       grid->KeyDown(key, shift);
       if (key != 0 && grid->GridKey(key, shift)) key = 0;
       break;
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+      // With Ctrl these act on the grid's rows, not on the text.
+      if (shift.Contains(ssCtrl)) {
+        grid->KeyDown(key, shift);
+        if (key != 0 && grid->GridKey(key, shift)) key = 0;
+        if (key == VK_DELETE) key = 0;
+      }
+      break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      // An editor that stays open from cell to cell leaves its cell at the
+      // text's edge, or with Ctrl.
+      if (!grid->Options().Contains(goAlwaysShowEditor)) break;
+      const int length = static_cast<int>(Utf8ToChars(Text()).size());
+      const bool at_edge = key == VK_LEFT
+                               ? SelStart() == 0 && (SelLength() == 0 || SelLength() == length)
+                               : SelStart() + SelLength() == length;
+      if (shift.Contains(ssCtrl) || at_edge) {
+        grid->KeyDown(key, shift);
+        if (key != 0 && grid->GridKey(key, shift)) key = 0;
+      }
+      break;
+    }
     default:
       break;
   }
