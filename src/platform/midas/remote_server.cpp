@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +27,8 @@ namespace qv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxOpenFrameSize = 64 * 1024;
 
 struct Connection {
   net::SocketHandle socket;
@@ -308,8 +311,11 @@ bool TRemoteServer::State::OpenObject(Connection& connection, Variant& object) {
   std::vector<std::uint8_t> body;
   wire::OpenRequest open;
   try {
-    const net::ReadStatus status = net::ReadFrame(fd, options.maxFrameSize, options.frameTimeoutMs,
-                                                  options.frameTimeoutMs, body);
+    // An opening names a server and a client: it needs no large frame, and
+    // is not counted in the memory budget.
+    const net::ReadStatus status =
+        net::ReadFrame(fd, std::min(options.maxFrameSize, kMaxOpenFrameSize),
+                       options.frameTimeoutMs, options.frameTimeoutMs, body);
     if (status != net::ReadStatus::Ok) {
       const bool late = status == net::ReadStatus::TimedOut || status == net::ReadStatus::Idle;
       Log("connection " + connection.peer + ": no server name was asked for (" +
