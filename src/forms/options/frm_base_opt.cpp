@@ -12,6 +12,7 @@
 #include "controls/select_panel.h"
 #include "forms/options/frm_notify.h"
 #include "platform/automation/ole_call.h"
+#include "platform/automation/ole_error.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
@@ -580,6 +581,10 @@ void TfrmBaseOpt::btnOkClick(qv::TObject* sender) {
   } catch (const qv::ESocketError& e) {
     reply = "ERROR";
     transport_error = e.Message();
+  } catch (const qv::EOleException& e) {
+    // A call through the automation layer carries the socket error's class.
+    reply = "ERROR";
+    if (e.Source() == "ESocketError") transport_error = e.Message();
   } catch (const std::exception&) {
     reply = "ERROR";
   }
