@@ -76,3 +76,16 @@ function(ravlet_copy_folder target folder dest)
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${copies})
 endfunction()
+
+# Every fuzz/*.cpp becomes one libFuzzer program fuzz_<name>, linked to the
+# platform, the shared rules and the module (see fuzz/README.md).
+function(ravlet_add_fuzz_targets root)
+  file(GLOB targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.cpp)
+  foreach(f IN LISTS targets)
+    get_filename_component(stem ${f} NAME_WE)
+    add_executable(fuzz_${stem} ${f})
+    target_include_directories(fuzz_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/${root})
+    target_link_libraries(fuzz_${stem} PRIVATE RavletC qvplatform ravlet_rules)
+    target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()

@@ -17,11 +17,29 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ravlet-appserver [--port N] [--bind ADDRESS] [--allow PROGID]...\n"
+    "usage: ravlet-appserver [--port N] [--bind ADDRESS] [--idle-timeout SECONDS]\n"
+    "                        [--max-per-peer N] [--allow PROGID]...\n"
     "  --port N        TCP port to listen on (default 211; 0 picks a free one)\n"
-    "  --bind ADDRESS  address to listen on (default 0.0.0.0, all interfaces)\n"
+    "  --bind ADDRESS  address to listen on (default 127.0.0.1, this machine only;\n"
+    "                  0.0.0.0 for every interface)\n"
+    "  --idle-timeout SECONDS  close a connection that sends no call for this long\n"
+    "                  (default 600; 0 never)\n"
+    "  --max-per-peer N  connections one client address may hold (default 64)\n"
     "  --allow PROGID  offer only these server objects (default: every registered one)\n"
     "Prints \"listening on ADDRESS:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
+
+// A decimal number up to max.
+bool ParseCount(std::string_view text, long max, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > max) return false;
+  value = v;
+  return true;
+}
 
 bool ParsePort(std::string_view text, int& port) {
   if (text.empty() || text.size() > 5) return false;
@@ -39,7 +57,7 @@ bool ParsePort(std::string_view text, int& port) {
 
 int main(int argc, char** argv) {
   qv::TRemoteServer::Options options;
-  options.bindAddress = "0.0.0.0";
+  options.bindAddress = "127.0.0.1";
   int port = 211;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -55,6 +73,20 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--bind" && hasValue) {
       options.bindAddress = args[++i];
+    } else if (arg == "--idle-timeout" && hasValue) {
+      long seconds = 0;
+      if (!ParseCount(args[++i], 7 * 24 * 3600, seconds)) {
+        std::cerr << "ravlet-appserver: invalid idle time-out \"" << args[i] << "\"\n" << kUsage;
+        return 2;
+      }
+      options.idleTimeoutMs = static_cast<int>(seconds * 1000);
+    } else if (arg == "--max-per-peer" && hasValue) {
+      long count = 0;
+      if (!ParseCount(args[++i], 100000, count) || count == 0) {
+        std::cerr << "ravlet-appserver: invalid connection count \"" << args[i] << "\"\n" << kUsage;
+        return 2;
+      }
+      options.maxConnectionsPerPeer = static_cast<std::size_t>(count);
     } else if (arg == "--allow" && hasValue) {
       options.allowedServers.push_back(args[++i]);
     } else {

@@ -1,6 +1,14 @@
 #include "appserver/report_store.h"
 
+#include <sqlite3.h>
+
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "appserver/notice_outbox.h"
 #include "platform/text/string_utils.h"
@@ -59,11 +67,104 @@ void ReportStore::CreateSchema() {
   tx.Commit();
 }
 
+// Jobs submitted at the same time through the connections of one database
+// file are stored in one transaction: a durable commit costs a disk flush,
+// and one flush for many jobs lets many clients store at the rate one client
+// does. The first submitter to find no commit under way leads: it takes every
+// job waiting, stores them, commits and wakes their submitters; jobs that
+// arrive meanwhile wait for the next round. No submitter hears its job
+// number before the commit that holds it.
+struct PendingJob {
+  const JobSubmission* job = nullptr;
+  qv::TDateTime now = 0;
+  std::string jobNo;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+namespace {
+
+struct JobGroup {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<PendingJob*> waiting;
+  bool leading = false;
+};
+
+// One group per database file, for the life of the process.
+JobGroup& GroupOf(const std::string& file) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<JobGroup>> groups;
+  std::lock_guard lock(mutex);
+  auto& group = groups[file];
+  if (!group) group = std::make_unique<JobGroup>();
+  return *group;
+}
+
+}  // namespace
+
 std::string ReportStore::SubmitJob(const JobSubmission& job, qv::TDateTime now) {
+  // An in-memory database belongs to this connection alone.
+  const char* file = sqlite3_db_filename(db_.Handle(), "main");
+  if (file == nullptr || *file == '\0') {
+    Transaction tx(db_);
+    std::string jobNo = StoreJob(job, now);
+    tx.Commit();
+    return jobNo;
+  }
+  JobGroup& group = GroupOf(file);
+  PendingJob mine{&job, now, {}, {}, false};
+  std::unique_lock lock(group.mutex);
+  group.waiting.push_back(&mine);
+  while (!mine.done) {
+    if (group.leading) {
+      group.finished.wait(lock);
+      continue;
+    }
+    group.leading = true;
+    std::vector<PendingJob*> batch;
+    batch.swap(group.waiting);
+    lock.unlock();
+    StoreGroup(batch);
+    lock.lock();
+    for (PendingJob* pending : batch) pending->done = true;
+    group.leading = false;
+    group.finished.notify_all();
+  }
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.jobNo;
+}
+
+void ReportStore::StoreGroup(const std::vector<PendingJob*>& batch) {
+  try {
+    Transaction tx(db_);
+    for (PendingJob* pending : batch) {
+      // A job that cannot be stored (no numbers left) fails alone.
+      db_.Exec("SAVEPOINT job");
+      try {
+        pending->jobNo = StoreJob(*pending->job, pending->now);
+        db_.Exec("RELEASE job");
+      } catch (...) {
+        pending->error = std::current_exception();
+        pending->jobNo.clear();
+        db_.Exec("ROLLBACK TO job");
+        db_.Exec("RELEASE job");
+      }
+    }
+    tx.Commit();
+  } catch (...) {
+    // Nothing of the group was committed: every job of it failed.
+    for (PendingJob* pending : batch) {
+      if (!pending->error) pending->error = std::current_exception();
+      pending->jobNo.clear();
+    }
+  }
+}
+
+std::string ReportStore::StoreJob(const JobSubmission& job, qv::TDateTime now) {
   std::string requestJson = qv::VariantToJsonText(job.request);
   std::string day = DayText(now);
 
-  Transaction tx(db_);
   int64_t seq = 1;
   {
     Statement last = db_.Prepare("SELECT last_seq FROM job_sequence WHERE job_day = ?1");
@@ -115,7 +216,6 @@ std::string ReportStore::SubmitJob(const JobSubmission& job, qv::TDateTime now) 
       .Bind(4, job.status)
       .Bind(5, job.statusText)
       .Run();
-  tx.Commit();
   return jobNo;
 }
 

@@ -58,14 +58,19 @@ struct UserRights {
   std::vector<std::string> limitItems;
 };
 
+// A job waiting for the commit of its group (see SubmitJob).
+struct PendingJob;
+
 class ReportStore {
  public:
   // Opens (and on first use creates) the database file.
   explicit ReportStore(const std::string& fileName);
 
-  // Numbers and stores the job in one transaction: "yyyymmdd" of the day the
-  // job is submitted followed by that day's next number in five digits.
-  // EJobRejected when the day has used all 99999 numbers.
+  // Numbers and stores the job: "yyyymmdd" of the day the job is submitted
+  // followed by that day's next number in five digits. Jobs submitted at the
+  // same time through any connection of the same file share one durable
+  // commit, which has happened when this returns. EJobRejected when the day
+  // has used all 99999 numbers.
   std::string SubmitJob(const JobSubmission& job, qv::TDateTime now);
   std::optional<StoredJob> FindJob(const std::string& jobNo);
   // Every job, oldest first.
@@ -96,6 +101,10 @@ class ReportStore {
 
  private:
   void CreateSchema();
+  // Numbers and inserts one job inside the caller's transaction.
+  std::string StoreJob(const JobSubmission& job, qv::TDateTime now);
+  // Stores a group of jobs in one transaction and sets each one's outcome.
+  void StoreGroup(const std::vector<PendingJob*>& batch);
 
   Database db_;
 };

@@ -16,6 +16,12 @@
 namespace ravlet {
 namespace {
 
+// A time-out in whole seconds; zero, negative or beyond a day gives the
+// default, so that no profile can make a call wait for ever.
+int TimeoutSeconds(int value, int fallback) {
+  return value > 0 && value <= 24 * 3600 ? value : fallback;
+}
+
 // Windows hands the user name over in a 32-byte buffer.
 constexpr std::size_t kMaxUserNameBytes = 31;
 
@@ -185,6 +191,8 @@ bool TSkeldorIniC::LoadProfile() {
   CheckInterval.clear();
   PopupMsg.clear();
   LoginCheck.clear();
+  ConnectTimeout = kDefaultConnectTimeout;
+  CallTimeout = kDefaultCallTimeout;
   CommonFields f{ClientPath,    ProfilePath,     ProfileType, UserName,
                  UICodePage,    DBCodePage,      SysCodePage, UIConvertMode,
                  DBConvertMode, SupportCallBack, IniFileName, ErrorCode};
@@ -200,6 +208,12 @@ bool TSkeldorIniC::LoadProfile() {
     std::string call_back = ini.ReadString("Server Information", "SupportCallBack", "0");
     std::string hosts = qv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     int port = ini.ReadInteger("Server Information", "ServerPort", 211);
+    ConnectTimeout = TimeoutSeconds(
+        ini.ReadInteger("Server Information", "ConnectTimeout", kDefaultConnectTimeout),
+        kDefaultConnectTimeout);
+    CallTimeout =
+        TimeoutSeconds(ini.ReadInteger("Server Information", "CallTimeout", kDefaultCallTimeout),
+                       kDefaultCallTimeout);
     std::vector<std::string> module_lines = ini.ReadSectionValues("WorkDLLPath");
     AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
     CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");

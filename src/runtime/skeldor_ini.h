@@ -60,7 +60,7 @@ class TSkeldorIniC {
   std::string UserName;     // "Default", or the Windows user for per-user profiles
   std::string UICodePage;
   std::string DBCodePage;
-  std::string SysCodePage;  // the workstation's ANSI code page as CodePageText gives it
+  std::string SysCodePage;         // the workstation's ANSI code page as CodePageText gives it
   std::uint8_t UIConvertMode = 0;  // 0, 2 or 4
   std::uint8_t DBConvertMode = 0;  // 0, 1 or 2
   bool SupportCallBack = false;
@@ -77,6 +77,13 @@ class TSkeldorIniC {
   std::string CheckInterval;
   std::string PopupMsg;
   std::string LoginCheck;
+  // "Server Information" ConnectTimeout and CallTimeout, in seconds: how long
+  // the socket connection waits to reach the application server and open its
+  // object, and for the reply to a call.
+  static constexpr int kDefaultConnectTimeout = 10;
+  static constexpr int kDefaultCallTimeout = 60;
+  int ConnectTimeout = kDefaultConnectTimeout;
+  int CallTimeout = kDefaultCallTimeout;
 };
 
 class TSkeldorIniS {

@@ -12,11 +12,14 @@
 #include "controls/select_panel.h"
 #include "forms/options/frm_notify.h"
 #include "platform/automation/ole_call.h"
+#include "platform/automation/ole_error.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
 #include "platform/system/environment.h"
 #include "platform/text/string_utils.h"
+#include "platform/vcl/comctrls/menus.h"
+#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/check_box.h"
 #include "platform/vcl/stdctrls/combo_box.h"
@@ -24,8 +27,6 @@
 #include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
 #include "platform/vcl/stdctrls/memo.h"
-#include "platform/vcl/comctrls/menus.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/radio_button.h"
 #include "platform/vcl/stdctrls/speed_button.h"
@@ -572,17 +573,29 @@ void TfrmBaseOpt::btnOkClick(qv::TObject* sender) {
   RequestData = VarAnsiToWide(RequestData, qv::CP_GB);
 
   std::string reply;
+  // A lost or silent server says nothing about its last failure: its own
+  // reason (time-out, lost connection, with the address) is what to show.
+  std::string transport_error;
   try {
     reply = qv::VarToStr(qv::OleCall(AppServer, "Request", {RequestData}));
+  } catch (const qv::ESocketError& e) {
+    reply = "ERROR";
+    transport_error = e.Message();
+  } catch (const qv::EOleException& e) {
+    // A call through the automation layer carries the socket error's class.
+    reply = "ERROR";
+    if (e.Source() == "ESocketError") transport_error = e.Message();
   } catch (const std::exception&) {
     reply = "ERROR";
   }
   if (qv::UpperCase(reply) == "ERROR") {
     // The person must learn that nothing was submitted, also when the
     // server cannot say why.
-    std::string description;
+    std::string description = transport_error;
     try {
-      description = qv::VarToStr(qv::OleCall(AppServer, "ErrorDescript", {}));
+      if (description.empty()) {
+        description = qv::VarToStr(qv::OleCall(AppServer, "ErrorDescript", {}));
+      }
     } catch (const std::exception& e) {
       description = e.what();
     }

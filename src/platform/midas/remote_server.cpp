@@ -5,16 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <list>
 #include <mutex>
+#include <random>
 #include <thread>
+#include <utility>
 
 #include "platform/automation/ole_error.h"
 #include "platform/automation/ole_object.h"
+#include "platform/midas/reply_cache.h"
 #include "platform/midas/socket_io.h"
 #include "platform/midas/wire_format.h"
 
@@ -22,12 +26,76 @@ namespace qv {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxOpenFrameSize = 64 * 1024;
+
 struct Connection {
   net::SocketHandle socket;
-  std::string peer;
+  std::mutex socketMutex;   // the thread closes the socket while others may shut it down
+  std::string peer;         // address and port
+  std::string peerAddress;  // address alone, for the per-peer limit
   std::thread thread;
   std::atomic<bool> done{false};
+  std::atomic<bool> evicted{false};
+  // True from the first byte of a frame until its reply is sent.
+  std::atomic<bool> busy{false};
+  std::atomic<Clock::rep> lastActive{Clock::now().time_since_epoch().count()};
+  wire::ClientIdentity client{};
+
+  void Touch() { lastActive = Clock::now().time_since_epoch().count(); }
+  // Wakes the connection's thread, which then ends.
+  void Shut() {
+    std::lock_guard lock(socketMutex);
+    socket.Shutdown();
+  }
+  void CloseSocket() {
+    std::lock_guard lock(socketMutex);
+    socket.Reset();
+  }
 };
+
+// A share of the server's memory budget, given back when it goes.
+class Reservation {
+ public:
+  Reservation() = default;
+  Reservation(std::atomic<std::size_t>* used, std::size_t bytes) : used_(used), bytes_(bytes) {}
+  Reservation(Reservation&& other) noexcept
+      : used_(std::exchange(other.used_, nullptr)), bytes_(other.bytes_) {}
+  Reservation& operator=(Reservation&& other) noexcept {
+    if (this != &other) {
+      Release();
+      used_ = std::exchange(other.used_, nullptr);
+      bytes_ = other.bytes_;
+    }
+    return *this;
+  }
+  ~Reservation() { Release(); }
+  void Release() {
+    if (used_ != nullptr) used_->fetch_sub(bytes_);
+    used_ = nullptr;
+  }
+
+ private:
+  std::atomic<std::size_t>* used_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
+bool IsAnonymous(const wire::ClientIdentity& client) {
+  for (std::uint8_t b : client) {
+    if (b != 0) return false;
+  }
+  return true;
+}
+
+std::string AddressOf(const std::string& peer) {
+  const std::size_t colon = peer.rfind(':');
+  return colon == std::string::npos ? peer : peer.substr(0, colon);
+}
+
+std::string Seconds(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -56,9 +124,30 @@ struct TRemoteServer::State {
   std::thread acceptThread;
   std::atomic<bool> active{false};
 
+  net::SocketHandle reapRead;  // a byte arrives here whenever a connection ends
+  net::SocketHandle reapWrite;
+  wire::ServerInstance instance{};
+  std::unique_ptr<TReplyCache> replies;
+  std::atomic<std::size_t> memoryUsed{0};
+
   std::mutex connectionsMutex;
   std::list<std::unique_ptr<Connection>> connections;
   std::mutex logMutex;
+
+  // A share of the memory budget for what a frame takes; EWireFormatError
+  // with the reason when the budget cannot spare it now.
+  Reservation Reserve(std::size_t bytes, const char* what) {
+    std::size_t used = memoryUsed.load();
+    do {
+      if (bytes > options.memoryBudget || used > options.memoryBudget - bytes) {
+        throw EWireFormatError("The server cannot take " + std::to_string(bytes) + " bytes for " +
+                               what + " now: frames being handled already use " +
+                               std::to_string(used) + " of its " +
+                               std::to_string(options.memoryBudget) + " bytes; try again later");
+      }
+    } while (!memoryUsed.compare_exchange_weak(used, used + bytes));
+    return Reservation(&memoryUsed, bytes);
+  }
 
   void Log(const std::string& line) {
     std::lock_guard lock(logMutex);
@@ -71,6 +160,9 @@ struct TRemoteServer::State {
 
   void AcceptLoop();
   void ReapFinished();
+  // Whether a new connection from that peer may be served; may close the
+  // connection idle the longest to make room. Called with connectionsMutex held.
+  bool MakeRoom(const std::string& peer, std::string& reason);
   std::size_t ConnectionCount();
   void Serve(Connection& connection);
   bool OpenObject(Connection& connection, Variant& object);
@@ -81,14 +173,20 @@ struct TRemoteServer::State {
 
 void TRemoteServer::State::AcceptLoop() {
   for (;;) {
-    pollfd fds[2] = {{listener.Get(), POLLIN, 0}, {wakeRead.Get(), POLLIN, 0}};
-    const int rc = poll(fds, 2, -1);
+    pollfd fds[3] = {
+        {listener.Get(), POLLIN, 0}, {wakeRead.Get(), POLLIN, 0}, {reapRead.Get(), POLLIN, 0}};
+    const int rc = poll(fds, 3, -1);
     if (rc < 0) {
       if (errno == EINTR) continue;
       Log("accepting stopped: " + net::SystemErrorText(errno));
       return;
     }
     if (fds[1].revents != 0) return;
+    if (fds[2].revents != 0) {
+      char drained[64];
+      [[maybe_unused]] ssize_t n = read(reapRead.Get(), drained, sizeof drained);
+      ReapFinished();
+    }
     if ((fds[0].revents & POLLIN) == 0) continue;
     net::SocketHandle socket(accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!socket) {
@@ -100,22 +198,51 @@ void TRemoteServer::State::AcceptLoop() {
       continue;
     }
     ReapFinished();
-    if (ConnectionCount() >= options.maxConnections) {
-      Log("connection from " + net::PeerText(socket.Get()) + " refused: already " +
-          std::to_string(options.maxConnections) + " connections");
-      continue;
-    }
     auto connection = std::make_unique<Connection>();
     connection->peer = net::PeerText(socket.Get());
+    connection->peerAddress = AddressOf(connection->peer);
     connection->socket = std::move(socket);
     Connection& ref = *connection;
     std::lock_guard lock(connectionsMutex);
+    std::string reason;
+    if (!MakeRoom(ref.peerAddress, reason)) {
+      Log("connection from " + ref.peer + " refused: " + reason);
+      continue;
+    }
     connections.push_back(std::move(connection));
     ref.thread = std::thread([this, &ref] {
       Serve(ref);
+      ref.CloseSocket();
       ref.done = true;
+      const char byte = 1;
+      [[maybe_unused]] ssize_t n = write(reapWrite.Get(), &byte, 1);
     });
   }
+}
+
+bool TRemoteServer::State::MakeRoom(const std::string& peerAddress, std::string& reason) {
+  std::size_t total = 0;
+  std::size_t fromPeer = 0;
+  Connection* idlest = nullptr;
+  for (const auto& c : connections) {
+    if (c->done || c->evicted) continue;
+    ++total;
+    if (c->peerAddress == peerAddress) ++fromPeer;
+    if (!c->busy && (idlest == nullptr || c->lastActive < idlest->lastActive)) idlest = c.get();
+  }
+  if (fromPeer >= options.maxConnectionsPerPeer) {
+    reason = "already " + std::to_string(fromPeer) + " connections from " + peerAddress;
+    return false;
+  }
+  if (total < options.maxConnections) return true;
+  if (idlest == nullptr) {
+    reason = "already " + std::to_string(total) + " connections, all of them busy";
+    return false;
+  }
+  idlest->evicted = true;
+  idlest->Shut();
+  Log("connection " + idlest->peer + " closed to make room: it was idle the longest");
+  return true;
 }
 
 void TRemoteServer::State::ReapFinished() {
@@ -184,26 +311,32 @@ bool TRemoteServer::State::OpenObject(Connection& connection, Variant& object) {
   std::vector<std::uint8_t> body;
   wire::OpenRequest open;
   try {
-    const net::ReadStatus status = net::ReadFrame(fd, options.maxFrameSize, options.frameTimeoutMs,
-                                                  options.frameTimeoutMs, body);
+    // An opening names a server and a client: it needs no large frame, and
+    // is not counted in the memory budget.
+    const net::ReadStatus status =
+        net::ReadFrame(fd, std::min(options.maxFrameSize, kMaxOpenFrameSize),
+                       options.frameTimeoutMs, options.frameTimeoutMs, body);
     if (status != net::ReadStatus::Ok) {
+      const bool late = status == net::ReadStatus::TimedOut || status == net::ReadStatus::Idle;
       Log("connection " + connection.peer + ": no server name was asked for (" +
-          (status == net::ReadStatus::TimedOut ? "timed out" : "closed") + ")");
+          (late ? "timed out" : "closed") + ")");
       return false;
     }
     open = wire::DecodeOpen(body);
+    connection.client = open.client;
   } catch (const EWireFormatError& e) {
     Log("connection " + connection.peer + " dropped: " + e.Message());
-    Refuse(connection, wire::EncodeOpenReply({false, e.ClassName(), e.Message()}));
+    Refuse(connection, wire::EncodeOpenReply({false, e.ClassName(), e.Message(), {}}));
     return false;
   }
 
   wire::OpenReply reply;
+  reply.instance = instance;
   if (!options.allowedServers.empty()) {
     bool allowed = false;
     for (const auto& name : options.allowedServers) allowed |= SameTextAscii(name, open.serverName);
     if (!allowed) {
-      reply = {false, "EOleError", "Server \"" + open.serverName + "\" is not offered here"};
+      reply = {false, "EOleError", "Server \"" + open.serverName + "\" is not offered here", {}};
     }
   }
   if (reply.ok) {
@@ -214,9 +347,9 @@ bool TRemoteServer::State::OpenObject(Connection& connection, Variant& object) {
         throw EOleError("Server \"" + open.serverName + "\" made no automation object");
       }
     } catch (const Exception& e) {
-      reply = {false, ErrorClassOf(e), e.Message()};
+      reply = {false, ErrorClassOf(e), e.Message(), {}};
     } catch (const std::exception& e) {
-      reply = {false, "Exception", e.what()};
+      reply = {false, "Exception", e.what(), {}};
     }
   }
   if (!reply.ok) Log("connection " + connection.peer + ": " + reply.errorMessage);
@@ -229,10 +362,23 @@ bool TRemoteServer::State::OpenObject(Connection& connection, Variant& object) {
 bool TRemoteServer::State::ServeCall(Connection& connection, const Variant& object,
                                      std::vector<std::uint8_t>& body) {
   const int fd = connection.socket.Get();
+  connection.busy = false;
+  connection.Touch();
+  // A large buffer of an earlier frame is not kept while the connection idles.
+  if (body.capacity() > (1u << 20)) {
+    body.clear();
+    body.shrink_to_fit();
+  }
+  Reservation frameMemory;
+  Reservation decodedMemory;
   wire::CallRequest call;
   try {
-    const net::ReadStatus status =
-        net::ReadFrame(fd, options.maxFrameSize, -1, options.frameTimeoutMs, body);
+    const net::ReadStatus status = net::ReadFrame(
+        fd, options.maxFrameSize, options.idleTimeoutMs > 0 ? options.idleTimeoutMs : -1,
+        options.frameTimeoutMs, body, [&](std::size_t length) {
+          connection.busy = true;
+          frameMemory = Reserve(length, "a frame");
+        });
     switch (status) {
       case net::ReadStatus::Ok:
         break;
@@ -246,16 +392,67 @@ bool TRemoteServer::State::ServeCall(Connection& connection, const Variant& obje
         Log("connection " + connection.peer + " dropped: a frame was not completed within " +
             std::to_string(options.frameTimeoutMs) + " ms");
         return false;
+      case net::ReadStatus::Idle:
+        Log("connection " + connection.peer + " closed: no call for " +
+            Seconds(options.idleTimeoutMs));
+        return false;
     }
+    connection.busy = true;
+    const wire::FrameInfo info = wire::ExamineFrame(body);
+    if (info.type != wire::FrameType::Call) call = wire::DecodeCall(body);  // names the fault
+    decodedMemory = Reserve(info.decodedSize, "the decoded values of a frame");
     call = wire::DecodeCall(body);
   } catch (const EWireFormatError& e) {
+    if (connection.evicted) return false;
     Log("connection " + connection.peer + " dropped: " + e.Message());
     wire::CallReply refusal;
     refusal.ok = false;
     refusal.errorClass = e.ClassName();
     refusal.errorMessage = e.Message();
+    frameMemory.Release();
     Refuse(connection, wire::EncodeReply(refusal));
     return false;
+  }
+  frameMemory.Release();
+
+  // A call sent again after a reconnection gets the reply of its first run.
+  const bool remembered = !IsAnonymous(connection.client);
+  // A call that ends without a reply to keep is never run again either.
+  struct Unfinished {
+    TReplyCache* cache = nullptr;
+    const wire::ClientIdentity* client = nullptr;
+    std::uint32_t id = 0;
+    ~Unfinished() {
+      if (cache != nullptr) cache->Abandon(*client, id);
+    }
+  } unfinished;
+  if (remembered) {
+    wire::Bytes stored;
+    switch (replies->Begin(connection.client, call.callId, stored)) {
+      case TReplyCache::Verdict::Run:
+        unfinished.client = &connection.client;
+        unfinished.id = call.callId;
+        unfinished.cache = replies.get();
+        break;
+      case TReplyCache::Verdict::Replay:
+        Log("connection " + connection.peer + ": call " + std::to_string(call.callId) + " (" +
+            call.operation + ") was sent again; answered with its first reply");
+        net::SendAll(fd, stored.data(), stored.size(), options.frameTimeoutMs);
+        return true;
+      case TReplyCache::Verdict::Stale: {
+        wire::CallReply stale;
+        stale.callId = call.callId;
+        stale.ok = false;
+        stale.errorClass = "EOleError";
+        stale.errorMessage = "Call " + std::to_string(call.callId) + " (" + call.operation +
+                             ") was already run; its reply is no longer kept, so it is not run "
+                             "again";
+        Log("connection " + connection.peer + ": " + stale.errorMessage);
+        const wire::Bytes frame = wire::EncodeReply(stale);
+        net::SendAll(fd, frame.data(), frame.size(), options.frameTimeoutMs);
+        return true;
+      }
+    }
   }
 
   // The arguments live here; by-reference ones are handed to the object as
@@ -289,6 +486,8 @@ bool TRemoteServer::State::ServeCall(Connection& connection, const Variant& obje
     reply.errorClass = "Exception";
     reply.errorMessage = e.what();
   }
+  values.clear();
+  decodedMemory.Release();
   wire::Bytes frame;
   try {
     frame = wire::EncodeReply(reply, options.maxFrameSize);
@@ -300,6 +499,11 @@ bool TRemoteServer::State::ServeCall(Connection& connection, const Variant& obje
     failure.errorClass = e.ClassName();
     failure.errorMessage = "The result of " + call.operation + " cannot be sent: " + e.Message();
     frame = wire::EncodeReply(failure, options.maxFrameSize);
+  }
+  // Kept before it is sent: a client that loses the connection now finds it.
+  if (remembered) {
+    replies->Finish(connection.client, call.callId, frame);
+    unfinished.cache = nullptr;
   }
   net::SendAll(fd, frame.data(), frame.size(), options.frameTimeoutMs);
   return true;
@@ -326,6 +530,18 @@ void TRemoteServer::Start() {
   }
   s.wakeRead = net::SocketHandle(pipeFds[0]);
   s.wakeWrite = net::SocketHandle(pipeFds[1]);
+  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int error = errno;
+    s.listener.Reset();
+    throw ESocketError(error, "Socket error " + std::to_string(error) + ": " +
+                                  net::SystemErrorText(error) + " (creating the end signal)");
+  }
+  s.reapRead = net::SocketHandle(pipeFds[0]);
+  s.reapWrite = net::SocketHandle(pipeFds[1]);
+  std::random_device random;
+  for (auto& b : s.instance) b = static_cast<std::uint8_t>(random());
+  s.replies = std::make_unique<TReplyCache>(
+      TReplyCache::Limits{s.options.replyCacheClients, s.options.replyCacheBytes});
   s.active = true;
   s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
   s.Log("listening on " + net::EndpointText(s.options.bindAddress, s.port));
@@ -343,11 +559,13 @@ void TRemoteServer::Stop() {
     std::lock_guard lock(s.connectionsMutex);
     all.swap(s.connections);
   }
-  for (auto& c : all) c->socket.Shutdown();
+  for (auto& c : all) c->Shut();
   for (auto& c : all) c->thread.join();
   all.clear();
   s.wakeRead.Reset();
   s.wakeWrite.Reset();
+  s.reapRead.Reset();
+  s.reapWrite.Reset();
   s.Log("stopped");
 }
 
@@ -362,7 +580,7 @@ std::uint16_t TRemoteServer::Port() const {
 std::size_t TRemoteServer::State::ConnectionCount() {
   std::lock_guard lock(connectionsMutex);
   std::size_t n = 0;
-  for (const auto& c : connections) n += c->done ? 0 : 1;
+  for (const auto& c : connections) n += c->done || c->evicted ? 0 : 1;
   return n;
 }
 

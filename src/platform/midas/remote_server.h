@@ -8,9 +8,20 @@
 // with others (a database file, a counter) guards it itself.
 //
 // Frames are checked before anything is decoded (see wire_format.h). A frame
-// that is malformed, larger than the limit, or cut short when its client goes
-// away ends that one connection with a line in the server's log; the other
-// connections go on.
+// that is malformed, larger than the limit, would take too much memory once
+// decoded, or is cut short when its client goes away ends that one connection
+// with a line in the server's log; the other connections go on.
+//
+// No client can lock others out or exhaust the server: a connection that
+// sends no call for idleTimeoutMs is closed; one peer address holds at most
+// maxConnectionsPerPeer connections; when every slot is taken, the connection
+// idle the longest makes room for a new one; frames being received and
+// decoded share one memory budget. A connection that ends is closed and its
+// thread joined at once.
+//
+// Calls are never run twice: a client that names itself when it opens (see
+// wire_format.h) and sends a call again under the same id after reconnecting
+// gets the reply of the first run (TReplyCache).
 
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +43,22 @@ class TRemoteServer {
     std::uint16_t port = 0;
     // Largest frame accepted from a client, in bytes.
     std::size_t maxFrameSize = 64u << 20;
-    // Connections beyond this many are closed at once (one thread each).
+    // Connections at one time (one thread each); beyond it the longest idle
+    // one is closed for a new one, or the new one when none is idle.
     std::size_t maxConnections = 256;
-    // Once a frame has begun, the rest must arrive within this time; the
-    // first frame of a connection must come within it too.
+    // Connections from one peer address at one time; more are closed at once.
+    std::size_t maxConnectionsPerPeer = 64;
+    // Once a frame has begun, all of it must arrive within this time of its
+    // first byte; the first frame of a connection must come within it too.
     int frameTimeoutMs = 30000;
+    // A connection that sends no call for this long is closed (0: never).
+    int idleTimeoutMs = 10 * 60 * 1000;
+    // Bytes that frames being received and decoded may take in all
+    // connections together; a frame beyond it is refused with the reason.
+    std::size_t memoryBudget = std::size_t{1} << 30;
+    // Replies kept for calls sent again after a reconnection.
+    std::size_t replyCacheClients = 4096;
+    std::size_t replyCacheBytes = 64u << 20;
     // When not empty, only these server names (ProgIDs, any case) may be opened.
     std::vector<std::string> allowedServers;
     // Makes the object of a connection; CreateOleObject when not set.

@@ -12,6 +12,14 @@
 // error and the address ("Socket error 111: Connection refused
 // (127.0.0.2:211)") and leaves the connection closed.
 //
+// A connection lost to the network or a server restart is made again once by
+// the next call, before that call is sent. A call whose reply was lost after
+// it went out is sent again once, under the same call id, and only to the
+// same run of the server, which answers it from its memory instead of running
+// it twice (see reply_cache.h); after a server restart the call fails with
+// the reason instead. A call whose reply does not come within CallTimeout is
+// not sent again: it may still be running.
+//
 // The connection itself never creates objects in process; a caller that does
 // so can hand its object over with SetAppServer. One call runs at a time; the
 // connection is meant for one thread, like the window that owns it.
@@ -22,6 +30,7 @@
 #include <string>
 
 #include "platform/midas/socket_io.h"
+#include "platform/midas/wire_format.h"
 #include "platform/variant/variant.h"
 
 namespace qv {
@@ -52,8 +61,9 @@ class TSocketConnection {
   TSimpleObjectBroker* ObjectBroker() const noexcept { return objectBroker_; }
   void SetObjectBroker(TSimpleObjectBroker* broker) noexcept { objectBroker_ = broker; }
 
-  // Limits in milliseconds: establishing the connection, and waiting for the
-  // reply of a call (0: no limit; a change applies to the next call).
+  // Limits in milliseconds: establishing the connection and opening the
+  // server object, and waiting for the reply of a call (0: no limit; a change
+  // applies to the next call).
   int ConnectTimeout() const noexcept { return connectTimeoutMs_; }
   void SetConnectTimeout(int ms) noexcept { connectTimeoutMs_ = ms; }
   int CallTimeout() const noexcept { return callTimeoutMs_; }
@@ -87,7 +97,7 @@ class TSocketConnection {
   bool supportCallbacks_ = false;
   TSimpleObjectBroker* objectBroker_ = nullptr;
   int connectTimeoutMs_ = 10000;
-  int callTimeoutMs_ = 120000;
+  int callTimeoutMs_ = 60000;
   std::size_t maxFrameSize_;
   std::shared_ptr<socket_detail::SocketChannel> channel_;
   Variant appServer_;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/midas/wire_format.h"
 
@@ -215,31 +216,46 @@ void SendAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs) 
   }
 }
 
-ReadStatus ReadExact(int fd, std::uint8_t* data, std::size_t size, int firstByteMs, int restMs) {
+namespace {
+
+// Reads exactly size bytes; *deadline is set by the first byte that comes
+// (when it is still unset) and bounds everything after it.
+ReadStatus ReadUntil(int fd, std::uint8_t* data, std::size_t size, int firstByteMs,
+                     std::chrono::milliseconds rest, std::optional<Clock::time_point>& deadline) {
   std::size_t got = 0;
-  Clock::time_point deadline;
   while (got < size) {
-    const int wait = got == 0 ? firstByteMs : RemainingMs(deadline);
-    if (WaitFor(fd, POLLIN, wait) == 0) return ReadStatus::TimedOut;
+    const bool started = deadline.has_value();
+    const int wait = started ? RemainingMs(*deadline) : firstByteMs;
+    if (WaitFor(fd, POLLIN, wait) == 0) return started ? ReadStatus::TimedOut : ReadStatus::Idle;
     const ssize_t n = recv(fd, data + got, size - got, 0);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      if (errno == ECONNRESET) return got == 0 ? ReadStatus::Closed : ReadStatus::ClosedMidway;
+      if (errno == ECONNRESET) return started ? ReadStatus::ClosedMidway : ReadStatus::Closed;
       Fail(errno, PeerText(fd));
     }
-    if (n == 0) return got == 0 ? ReadStatus::Closed : ReadStatus::ClosedMidway;
-    if (got == 0) deadline = Clock::now() + std::chrono::milliseconds(restMs);
+    if (n == 0) return started ? ReadStatus::ClosedMidway : ReadStatus::Closed;
+    if (!started) deadline = Clock::now() + rest;
     got += static_cast<std::size_t>(n);
   }
   return ReadStatus::Ok;
 }
 
+}  // namespace
+
+ReadStatus ReadExact(int fd, std::uint8_t* data, std::size_t size, int firstByteMs, int restMs) {
+  std::optional<Clock::time_point> deadline;
+  return ReadUntil(fd, data, size, firstByteMs, std::chrono::milliseconds(restMs), deadline);
+}
+
 ReadStatus ReadFrame(int fd, std::size_t maxFrameSize, int firstByteMs, int restMs,
-                     std::vector<std::uint8_t>& body) {
+                     std::vector<std::uint8_t>& body, const FrameLengthHook& onLength) {
+  std::optional<Clock::time_point> deadline;
+  const std::chrono::milliseconds rest(restMs);
   std::array<std::uint8_t, wire::kLengthSize> prefix{};
-  ReadStatus status = ReadExact(fd, prefix.data(), prefix.size(), firstByteMs, restMs);
+  ReadStatus status = ReadUntil(fd, prefix.data(), prefix.size(), firstByteMs, rest, deadline);
   if (status != ReadStatus::Ok) return status;
   const std::size_t length = wire::ReadFrameLength(prefix, maxFrameSize);
+  if (onLength) onLength(length);
   // The buffer grows with the bytes that really come, not with the length a
   // peer merely announces.
   constexpr std::size_t kChunk = 1u << 20;
@@ -248,12 +264,22 @@ ReadStatus ReadFrame(int fd, std::size_t maxFrameSize, int firstByteMs, int rest
     const std::size_t offset = body.size();
     const std::size_t chunk = std::min(kChunk, length - offset);
     body.resize(offset + chunk);
-    status = ReadExact(fd, body.data() + offset, chunk, restMs, restMs);
+    status = ReadUntil(fd, body.data() + offset, chunk, 0, rest, deadline);
     if (status != ReadStatus::Ok) {
       return status == ReadStatus::Closed ? ReadStatus::ClosedMidway : status;
     }
   }
   return ReadStatus::Ok;
+}
+
+bool PeerHasClosed(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  if ((p.revents & (POLLERR | POLLHUP)) != 0) return true;
+  if ((p.revents & POLLIN) == 0) return false;
+  std::uint8_t byte = 0;
+  const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
 }
 
 }  // namespace qv::net

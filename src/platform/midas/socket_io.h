@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,19 +70,30 @@ enum class ReadStatus {
   Ok,
   Closed,        // the peer closed the connection before the first byte
   ClosedMidway,  // the peer closed it after some bytes had come
-  TimedOut,      // the deadline passed
+  TimedOut,      // the rest did not come within its time
+  Idle,          // not even the first byte came within its time
 };
 
 // Reads exactly size bytes. Before the first byte waits up to firstByteMs
-// (negative: without limit); once data has begun, the rest must come within
-// restMs. ESocketError for a socket failure.
+// (negative: without limit); once data has begun, all of the rest must come
+// within restMs of that first byte. ESocketError for a socket failure.
 ReadStatus ReadExact(int fd, std::uint8_t* data, std::size_t size, int firstByteMs, int restMs);
+
+// Told the body length of a frame once its prefix has come, before the body
+// is read; it may throw to refuse the frame.
+using FrameLengthHook = std::function<void(std::size_t length)>;
 
 // Reads one frame (see wire_format.h) into body, its length prefix checked
 // against maxFrameSize before the body is read: EWireFormatError when it is
-// out of range. Timeouts as for ReadExact.
+// out of range. Waits up to firstByteMs (negative: without limit) for the
+// first byte; the whole frame must then arrive within restMs of it, however
+// slowly the peer trickles it.
 ReadStatus ReadFrame(int fd, std::size_t maxFrameSize, int firstByteMs, int restMs,
-                     std::vector<std::uint8_t>& body);
+                     std::vector<std::uint8_t>& body, const FrameLengthHook& onLength = {});
+
+// True when the peer has closed the connection or it has failed, seen without
+// waiting and without taking bytes that are waiting to be read.
+bool PeerHasClosed(int fd);
 
 }  // namespace net
 }  // namespace qv

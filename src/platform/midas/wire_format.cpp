@@ -1,5 +1,6 @@
 #include "platform/midas/wire_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -288,9 +289,11 @@ ArrayShape ReadArrayShape(Reader& r, int level) {
   return shape;
 }
 
-// Checking pass: walks a value without building anything.
-void SkipValue(Reader& r, int level) {
+// Checking pass: walks a value without building anything and adds what it
+// will take once decoded to cost.
+void SkipValue(Reader& r, int level, std::size_t& cost) {
   const std::uint8_t tag = r.U8("a value");
+  cost += sizeof(Variant);
   switch (tag) {
     case kTagEmpty:
     case kTagNull:
@@ -317,15 +320,22 @@ void SkipValue(Reader& r, int level) {
     case kTagBoolean:
       if (r.U8("a Boolean") > 1) throw EWireFormatError("Malformed frame: a Boolean not 0 or 1");
       return;
-    case kTagWideText:
-      r.Take(r.Count(2, "a wide text") * 2, "a wide text");
+    case kTagWideText: {
+      const std::size_t n = r.Count(2, "a wide text");
+      r.Take(n * 2, "a wide text");
+      cost += (n + 1) * sizeof(char16_t);
       return;
-    case kTagNarrowText:
-      r.SkipString("a narrow text");
+    }
+    case kTagNarrowText: {
+      const std::size_t n = r.Count(1, "a narrow text");
+      r.Take(n, "a narrow text");
+      cost += n + 1;
       return;
+    }
     case kTagArray: {
       const ArrayShape shape = ReadArrayShape(r, level + 1);
-      for (std::size_t i = 0; i < shape.elements; ++i) SkipValue(r, level + 1);
+      cost += sizeof(VarArrayData) + shape.bounds.size() * sizeof(VarArrayData::Bound);
+      for (std::size_t i = 0; i < shape.elements; ++i) SkipValue(r, level + 1, cost);
       return;
     }
     default:
@@ -435,11 +445,20 @@ std::uint8_t KindCode(DispatchKind kind) {
   return 0;
 }
 
+void CheckDecodedSize(std::size_t cost, std::size_t bodySize) {
+  if (cost > DecodedLimit(bodySize)) {
+    throw EWireFormatError("A frame of " + std::to_string(bodySize) + " bytes would take " +
+                           std::to_string(cost) + " bytes once decoded, more than the " +
+                           std::to_string(DecodedLimit(bodySize)) + " bytes allowed for it");
+  }
+}
+
 }  // namespace
 
 Bytes EncodeOpen(const OpenRequest& frame, std::size_t maxFrameSize) {
   Writer w(FrameType::Open, maxFrameSize);
   w.String(frame.serverName);
+  for (std::uint8_t b : frame.client) w.U8(b);
   return w.Finish();
 }
 
@@ -449,6 +468,8 @@ Bytes EncodeOpenReply(const OpenReply& frame, std::size_t maxFrameSize) {
   if (!frame.ok) {
     w.String(frame.errorClass);
     w.String(frame.errorMessage);
+  } else {
+    for (std::uint8_t b : frame.instance) w.U8(b);
   }
   return w.Finish();
 }
@@ -499,17 +520,23 @@ std::size_t ReadFrameLength(std::span<const std::uint8_t, kLengthSize> prefix,
   return n;
 }
 
-FrameType CheckFrame(std::span<const std::uint8_t> body) {
+FrameInfo ExamineFrame(std::span<const std::uint8_t> body) {
   FrameType type;
   Reader r = BodyReader(body, &type);
+  std::size_t cost = 0;
   switch (type) {
     case FrameType::Open:
       r.SkipString("a server name");
+      r.Take(sizeof(ClientIdentity), "a client identity");
       break;
     case FrameType::OpenReply: {
       const std::uint8_t status = r.U8("a status");
       if (status > 1) throw EWireFormatError("Malformed frame: status " + std::to_string(status));
-      if (status == 1) SkipError(r);
+      if (status == 1) {
+        SkipError(r);
+      } else {
+        r.Take(sizeof(ServerInstance), "a server instance");
+      }
       break;
     }
     case FrameType::Call: {
@@ -518,11 +545,12 @@ FrameType CheckFrame(std::span<const std::uint8_t> body) {
       const std::uint8_t kind = r.U8("a call kind");
       if (kind > 2) throw EWireFormatError("Malformed frame: call kind " + std::to_string(kind));
       const std::size_t argc = r.Count(2, "an argument list");
+      cost += argc * sizeof(CallArgument);
       for (std::size_t i = 0; i < argc; ++i) {
         if (r.U8("argument flags") > 1) {
           throw EWireFormatError("Malformed frame: unknown argument flags");
         }
-        SkipValue(r, 0);
+        SkipValue(r, 0, cost);
       }
       break;
     }
@@ -534,22 +562,38 @@ FrameType CheckFrame(std::span<const std::uint8_t> body) {
         SkipError(r);
         break;
       }
-      SkipValue(r, 0);
+      SkipValue(r, 0, cost);
       const std::size_t n = r.Count(5, "a reference list");
+      cost += n * sizeof(std::pair<std::uint32_t, Variant>);
       for (std::size_t i = 0; i < n; ++i) {
         r.U32("an argument index");
-        SkipValue(r, 0);
+        SkipValue(r, 0, cost);
       }
       break;
     }
   }
   r.End();
-  return type;
+  CheckDecodedSize(cost, body.size());
+  return {type, cost};
+}
+
+FrameType CheckFrame(std::span<const std::uint8_t> body) {
+  return ExamineFrame(body).type;
+}
+
+std::uint32_t CallIdOf(std::span<const std::uint8_t> body) {
+  Reader r(body);
+  r.Take(kBodyHeaderSize, "the frame header");
+  return r.U32("a call id");
 }
 
 OpenRequest DecodeOpen(std::span<const std::uint8_t> body) {
   Reader r = CheckedBody(body, FrameType::Open);
-  return OpenRequest{r.String("a server name")};
+  OpenRequest open;
+  open.serverName = r.String("a server name");
+  const auto id = r.Take(sizeof(ClientIdentity), "a client identity");
+  std::copy(id.begin(), id.end(), open.client.begin());
+  return open;
 }
 
 OpenReply DecodeOpenReply(std::span<const std::uint8_t> body) {
@@ -559,6 +603,9 @@ OpenReply DecodeOpenReply(std::span<const std::uint8_t> body) {
   if (!reply.ok) {
     reply.errorClass = r.String("an error class");
     reply.errorMessage = r.String("an error message");
+  } else {
+    const auto id = r.Take(sizeof(ServerInstance), "a server instance");
+    std::copy(id.begin(), id.end(), reply.instance.begin());
   }
   return reply;
 }
@@ -611,8 +658,10 @@ Bytes EncodeVariant(const Variant& value) {
 
 Variant DecodeVariant(std::span<const std::uint8_t> bytes) {
   Reader check(bytes);
-  SkipValue(check, 0);
+  std::size_t cost = 0;
+  SkipValue(check, 0, cost);
   check.End();
+  CheckDecodedSize(cost, bytes.size());
   Reader r(bytes);
   return ReadValue(r, 0);
 }

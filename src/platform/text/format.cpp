@@ -1,5 +1,6 @@
 #include "platform/text/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -214,7 +215,13 @@ std::string Format(std::string_view fmt, std::initializer_list<FormatArg> args) 
     if (i < fmt.size() && fmt[i] == '*') {
       const FormatArg& a = take(next_arg++);
       if (!is_integer(a)) RaiseInvalid(fmt);
-      number = static_cast<int>(a.AsInteger());
+      // A width or precision from an argument is held to the same bound as
+      // a written one: a huge value would build a text of that size.
+      if (a.kind() == FormatArg::Kind::Unsigned ? a.AsUnsigned() > 1'000'000
+                                                : a.AsInteger() > 1'000'000) {
+        RaiseInvalid(fmt);
+      }
+      number = static_cast<int>(std::max<int64_t>(a.AsInteger(), -1));
       ++i;
       return true;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,18 +14,20 @@
 #include "controls/qv_spin_edit.h"
 #include "forms/base/forms_fixture.h"
 #include "forms/options/opt_window.h"
+#include "platform/automation/auto_object.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
+#include "platform/classes/keys.h"
+#include "platform/midas/remote_server.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
 #include "platform/text/string_utils.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/group_box.h"
-#include "platform/classes/keys.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/speed_button.h"
 
@@ -219,6 +224,53 @@ TEST_F(JobWindowTest, ARequestThatRaisesIsAFailure) {
   EXPECT_EQ(server->Requests.size(), 1u);
   EXPECT_EQ(window->ResultCode, 0);
   EXPECT_EQ(window->ErrorCodes, "E;000013;disk full; ");
+}
+
+// A server that does not answer in time: the person learns it, with the
+// server's address, nothing is announced, and the next click is served by a
+// new connection once the server answers again.
+class TSlowServer : public qv::TAutoObject {
+ public:
+  explicit TSlowServer(std::shared_future<void> answer) : TAutoObject("TSlowServer") {
+    RegisterMethod("Request", 1, [answer](Args&) {
+      answer.wait_for(std::chrono::seconds(10));
+      return qv::Variant("J2");
+    });
+  }
+};
+
+TEST_F(JobWindowTest, AServerThatDoesNotAnswerInTimeIsAFailureAndTheWindowGoesOn) {
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  qv::TRemoteServer::Options options;
+  options.log = [](const std::string&) {};
+  options.createObject = [answered](const std::string&) {
+    return qv::Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TSlowServer>(answered)));
+  };
+  qv::TRemoteServer server(options);
+  server.Start();
+  qv::TSocketConnection connection;
+  connection.SetAddress("127.0.0.1");
+  connection.SetPort(server.Port());
+  connection.SetServerName("Slow.Server");
+  connection.SetCallTimeout(300);
+  connection.Open();
+
+  auto window = NewWindow();
+  window->AppServer = connection.AppServer();
+  window->edCode->SetText("A01");
+  window->btnOk->Click();
+  EXPECT_EQ(window->ResultCode, 0);
+  EXPECT_EQ(window->ErrorCodes, "E;000013;Socket error " + std::to_string(ETIMEDOUT) +
+                                    ": the application server did not answer within 0.3 s (the "
+                                    "call to Request) (127.0.0.1:" +
+                                    std::to_string(server.Port()) + "); ");
+
+  answer.set_value();
+  window->ShowMessageCode("");
+  window->btnOk->Click();
+  EXPECT_EQ(window->ResultCode, 1);
+  EXPECT_EQ(window->ResultData.AsString(), "J2");
 }
 
 // Replies and descriptions are the server's texts: however many ";" they

@@ -1,11 +1,17 @@
 // Remote calls over TCP: TSocketConnection against a TRemoteServer on a
 // loopback port of the test's own.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +38,8 @@ struct Gate {
   std::condition_variable changed;
   bool entered = false;
   bool released = false;
+  // Runs of "Tally" in every object that shares this gate.
+  std::atomic<int> tally{0};
 
   void EnterAndWait() {
     std::unique_lock lock(mutex);
@@ -67,6 +75,7 @@ class TServerObject : public qv::TAutoObject {
     RegisterMethod("Self", 0, [this](Args&) {
       return Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TServerObject>(gate_)));
     });
+    RegisterMethod("Tally", 0, [gate](Args&) { return Variant(++gate->tally); });
     RegisterMethod("Block", 0, [gate](Args&) {
       gate->EnterAndWait();
       return Variant(true);
@@ -105,8 +114,10 @@ class RemoteCallTest : public ::testing::Test {
       log_.push_back(line);
       logChanged_.notify_all();
     };
+    options.port = port_;
     server_ = std::make_unique<qv::TRemoteServer>(options);
     server_->Start();
+    port_ = server_->Port();
   }
 
   std::unique_ptr<qv::TSocketConnection> Connect(const std::string& serverName = "Test.Server") {
@@ -135,6 +146,8 @@ class RemoteCallTest : public ::testing::Test {
   std::condition_variable logChanged_;
   std::vector<std::string> log_;
   std::unique_ptr<qv::TRemoteServer> server_;
+  // The port of the first server; a restarted one listens there again.
+  std::uint16_t port_ = 0;
 };
 
 template <class E>
@@ -302,12 +315,15 @@ TEST_F(RemoteCallTest, ServerStoppedInTheMiddleOfACall) {
   gate_->Release();
   stopper.join();
 
-  EXPECT_NE(error.find("the server closed the connection during the call to Block"),
-            std::string::npos)
-      << error;
+  // The connection is tried once more, and the server is gone.
+  const std::string lost = "the connection to the application server was lost";
+  const std::string address = "(127.0.0.1:" + std::to_string(port_) + ")";
+  EXPECT_NE(error.find(lost), std::string::npos) << error;
+  EXPECT_TRUE(error.ends_with(address)) << error;
   EXPECT_FALSE(connection->Connected());
   const std::string later = MessageOf<qv::ESocketError>([&] { server.Call("Next"); });
-  EXPECT_NE(later.find("not connected"), std::string::npos) << later;
+  EXPECT_NE(later.find(lost), std::string::npos) << later;
+  EXPECT_TRUE(later.ends_with(address)) << later;
 }
 
 TEST_F(RemoteCallTest, ServerGoneBetweenCallsAndSlowRepliesFailTheNextCall) {
@@ -317,7 +333,7 @@ TEST_F(RemoteCallTest, ServerGoneBetweenCallsAndSlowRepliesFailTheNextCall) {
   // The reply does not come in time: the connection cannot be trusted any more.
   const std::string timedOut =
       MessageOf<qv::ESocketError>([&] { slow->AppServer().Call("Block"); });
-  EXPECT_NE(timedOut.find("no reply to the call to Block within 300 ms"), std::string::npos)
+  EXPECT_NE(timedOut.find("the application server did not answer within 0.3 s"), std::string::npos)
       << timedOut;
   EXPECT_FALSE(slow->Connected());
   gate_->Release();
@@ -401,12 +417,13 @@ TEST_F(RemoteCallTest, AClientFrameOverTheServersLimitIsRefusedWithItsReason) {
   EXPECT_TRUE(LogHas("exceeds the limit"));
 }
 
-TEST(RemoteServer, ConnectionsBeyondTheLimitAreTurnedAwayUntilOneEnds) {
+TEST(RemoteServer, ConnectionsBeyondTheLimitAreTurnedAwayWhileAllAreBusy) {
+  auto gate = std::make_shared<Gate>();
   qv::TRemoteServer::Options options;
   options.maxConnections = 2;
   options.log = [](const std::string&) {};
-  options.createObject = [](const std::string&) {
-    return Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TServerObject>(nullptr)));
+  options.createObject = [gate](const std::string&) {
+    return Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TServerObject>(gate)));
   };
   qv::TRemoteServer server(options);
   server.Start();
@@ -419,11 +436,17 @@ TEST(RemoteServer, ConnectionsBeyondTheLimitAreTurnedAwayUntilOneEnds) {
   qv::TSocketConnection first, second, third;
   open(first);
   open(second);
+  std::thread one([&] { first.AppServer().Call("Block"); });
+  std::thread two([&] { second.AppServer().Call("Block"); });
+  gate->WaitUntilEntered();
+  std::this_thread::sleep_for(200ms);  // the other call reaches the server too
   EXPECT_THROW(open(third), qv::ESocketError);
   EXPECT_FALSE(third.Connected());
 
-  first.Close();
-  for (int i = 0; i < 1000 && server.ConnectionCount() > 1; ++i) std::this_thread::sleep_for(10ms);
+  gate->Release();
+  one.join();
+  two.join();
+  // Idle again: the longer idle one makes room.
   open(third);
   EXPECT_EQ(third.AppServer().Call("Next").AsInteger(), 1);
   EXPECT_EQ(second.AppServer().Call("Next").AsInteger(), 1);
@@ -452,6 +475,305 @@ TEST(RemoteServer, CreatesObjectsByProgIdFromTheRegistry) {
   unknown.SetPort(server.Port());
   unknown.SetServerName("QvTest.Unknown");
   EXPECT_THROW(unknown.Open(), qv::EOleError);
+}
+
+// Forwards one client connection at a time to a server; on request it drops
+// the connection instead of passing the server's next bytes on, as a network
+// that fails after a call went out would.
+class Relay {
+ public:
+  explicit Relay(std::uint16_t target) : target_(target) {
+    listener_ = qv::net::ListenTcp("127.0.0.1", 0, &port_);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::uint16_t Port() const { return port_; }
+  void SetTarget(std::uint16_t target) { target_ = target; }
+  void DropNextReply() { dropNext_ = true; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      pollfd wait{listener_.Get(), POLLIN, 0};
+      if (poll(&wait, 1, 50) <= 0) continue;
+      qv::net::SocketHandle client(accept(listener_.Get(), nullptr, nullptr));
+      if (!client) continue;
+      qv::net::SocketHandle server = qv::net::ConnectTcp("127.0.0.1", target_, 5000);
+      Pump(client.Get(), server.Get());
+    }
+  }
+  void Pump(int client, int server) {
+    std::vector<std::uint8_t> buffer(1 << 16);
+    while (!stop_) {
+      pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      if (poll(fds, 2, 50) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].revents == 0) continue;
+        const ssize_t n = recv(fds[i].fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) return;
+        if (i == 1 && dropNext_.exchange(false)) return;
+        qv::net::SendAll(i == 0 ? server : client, buffer.data(), static_cast<std::size_t>(n),
+                         5000);
+      }
+    }
+  }
+
+  qv::net::SocketHandle listener_;
+  std::uint16_t port_ = 0;
+  std::atomic<std::uint16_t> target_;
+  std::atomic<bool> dropNext_{false};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(RemoteCallTest, ACallWhoseReplyWasLostIsAnsweredAgainNotRunTwice) {
+  Relay relay(server_->Port());
+  qv::TSocketConnection connection;
+  connection.SetAddress("127.0.0.1");
+  connection.SetPort(relay.Port());
+  connection.SetServerName("Test.Server");
+  connection.Open();
+  const Variant& server = connection.AppServer();
+  EXPECT_EQ(server.Call("Tally").AsInteger(), 1);
+  relay.DropNextReply();
+  // Sent again over a new connection under its id: the first run's reply.
+  EXPECT_EQ(server.Call("Tally").AsInteger(), 2);
+  EXPECT_EQ(gate_->tally, 2);
+  EXPECT_TRUE(LogHas("was sent again; answered with its first reply"));
+  EXPECT_EQ(server.Call("Tally").AsInteger(), 3);
+
+  // The server that ran it is gone: the call is not sent to its successor.
+  auto second = std::make_unique<qv::TRemoteServer>([this] {
+    qv::TRemoteServer::Options options;
+    options.log = [](const std::string&) {};
+    options.createObject = [gate = gate_](const std::string&) {
+      return Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TServerObject>(gate)));
+    };
+    return options;
+  }());
+  second->Start();
+  relay.DropNextReply();
+  relay.SetTarget(second->Port());
+  const std::string message = MessageOf<qv::ESocketError>([&] { server.Call("Tally"); });
+  EXPECT_NE(message.find("the server has restarted since; whether it ran is not known"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(gate_->tally, 4);
+  // The next call goes to the new server.
+  EXPECT_EQ(server.Call("Tally").AsInteger(), 5);
+}
+
+TEST_F(RemoteCallTest, AfterAServerRestartTheNextCallConnectsAgain) {
+  auto connection = Connect();
+  const Variant& server = connection->AppServer();
+  EXPECT_EQ(server.Call("Next").AsInteger(), 1);
+  server_->Stop();
+  StartServer();
+  ASSERT_EQ(server_->Port(), port_);
+  // A new object on the restarted server.
+  EXPECT_EQ(server.Call("Next").AsInteger(), 1);
+  EXPECT_TRUE(connection->Connected());
+}
+
+TEST(RemoteConnection, ASilentServerFailsWithinTheTimeoutsNamingTheServer) {
+  // Accepts connections (the system does) but never answers.
+  std::uint16_t port = 0;
+  qv::net::SocketHandle silent = qv::net::ListenTcp("127.0.0.1", 0, &port);
+  qv::TSocketConnection connection;
+  connection.SetAddress("127.0.0.1");
+  connection.SetPort(port);
+  connection.SetServerName("Test.Server");
+  connection.SetConnectTimeout(300);
+  const auto started = std::chrono::steady_clock::now();
+  const std::string message = MessageOf<qv::ESocketError>([&] { connection.Open(); });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(message, "Socket error " + std::to_string(ETIMEDOUT) +
+                         ": the application server did not answer the opening of Test.Server "
+                         "within 0.3 s (127.0.0.1:" +
+                         std::to_string(port) + ")");
+  EXPECT_FALSE(connection.Connected());
+}
+
+// Raw connections that open a server object and then do as the test says.
+qv::net::SocketHandle OpenRaw(std::uint16_t port, const char* fromAddress = "127.0.0.1") {
+  qv::net::SocketHandle s(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, fromAddress, &local.sin_addr);
+  EXPECT_EQ(bind(s.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+  EXPECT_EQ(connect(s.Get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote), 0);
+  const qv::wire::Bytes open = qv::wire::EncodeOpen({"Test.Server", {}});
+  qv::net::SendAll(s.Get(), open.data(), open.size(), 5000);
+  return s;
+}
+
+// Whether the server answered the opening (true) or closed the connection.
+bool Opened(int fd) {
+  std::vector<std::uint8_t> body;
+  return qv::net::ReadFrame(fd, 1 << 20, 5000, 5000, body) == qv::net::ReadStatus::Ok &&
+         qv::wire::DecodeOpenReply(body).ok;
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++n;
+  }
+  return n;
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+class ServerLimitsTest : public ::testing::Test {
+ protected:
+  void Start(std::function<void(qv::TRemoteServer::Options&)> adjust) {
+    qv::TRemoteServer::Options options;
+    options.log = [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      log_ += line + "\n";
+    };
+    options.createObject = [gate = gate_](const std::string&) {
+      return Variant(std::shared_ptr<qv::IDispatch>(std::make_shared<TServerObject>(gate)));
+    };
+    adjust(options);
+    server_ = std::make_unique<qv::TRemoteServer>(options);
+    server_->Start();
+  }
+  std::string Log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+  std::mutex mutex_;
+  std::string log_;
+  std::unique_ptr<qv::TRemoteServer> server_;
+};
+
+TEST_F(ServerLimitsTest, IdleAndDroppedConnectionsAreClosedAtOnce) {
+  Start([](auto& o) { o.idleTimeoutMs = 300; });
+  const std::size_t before = OpenDescriptors();
+  // A client that goes away: its connection is closed without waiting for
+  // another client to connect.
+  {
+    qv::net::SocketHandle gone = OpenRaw(server_->Port());
+    ASSERT_TRUE(Opened(gone.Get()));
+    ASSERT_EQ(server_->ConnectionCount(), 1u);
+  }
+  EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == before; }));
+  EXPECT_EQ(server_->ConnectionCount(), 0u);
+
+  // A client that opens and then says nothing is closed after the idle time.
+  qv::net::SocketHandle idle = OpenRaw(server_->Port());
+  ASSERT_TRUE(Opened(idle.Get()));
+  std::vector<std::uint8_t> body;
+  EXPECT_EQ(qv::net::ReadFrame(idle.Get(), 1 << 20, 5000, 5000, body), qv::net::ReadStatus::Closed);
+  EXPECT_TRUE(Eventually([&] { return server_->ConnectionCount() == 0; }));
+  EXPECT_NE(Log().find("closed: no call for 300 ms"), std::string::npos) << Log();
+}
+
+TEST_F(ServerLimitsTest, WhenAllSlotsAreTakenTheLongestIdleMakesRoom) {
+  Start([](auto& o) { o.maxConnections = 3; });
+  qv::net::SocketHandle oldest = OpenRaw(server_->Port());
+  ASSERT_TRUE(Opened(oldest.Get()));
+  std::this_thread::sleep_for(20ms);
+  auto busy = std::make_unique<qv::TSocketConnection>();
+  busy->SetAddress("127.0.0.1");
+  busy->SetPort(server_->Port());
+  busy->SetServerName("Test.Server");
+  busy->Open();
+  std::thread blocked([&] { busy->AppServer().Call("Block"); });
+  gate_->WaitUntilEntered();
+  qv::net::SocketHandle newer = OpenRaw(server_->Port());
+  ASSERT_TRUE(Opened(newer.Get()));
+
+  // All three taken: the one idle the longest goes, not the busy one.
+  qv::net::SocketHandle newest = OpenRaw(server_->Port());
+  EXPECT_TRUE(Opened(newest.Get()));
+  std::vector<std::uint8_t> body;
+  EXPECT_EQ(qv::net::ReadFrame(oldest.Get(), 1 << 20, 5000, 5000, body),
+            qv::net::ReadStatus::Closed);
+  EXPECT_NE(Log().find("closed to make room: it was idle the longest"), std::string::npos);
+  gate_->Release();
+  blocked.join();
+  EXPECT_EQ(busy->AppServer().Call("Echo", {"still served"}).AsString(), "still served");
+}
+
+TEST_F(ServerLimitsTest, OnePeerCannotTakeEverySlot) {
+  Start([](auto& o) { o.maxConnectionsPerPeer = 2; });
+  qv::net::SocketHandle a = OpenRaw(server_->Port());
+  qv::net::SocketHandle b = OpenRaw(server_->Port());
+  ASSERT_TRUE(Opened(a.Get()));
+  ASSERT_TRUE(Opened(b.Get()));
+  qv::net::SocketHandle c = OpenRaw(server_->Port());
+  EXPECT_FALSE(Opened(c.Get()));
+  EXPECT_NE(Log().find("refused: already 2 connections from 127.0.0.1"), std::string::npos)
+      << Log();
+  // Another workstation is still served.
+  qv::net::SocketHandle other = OpenRaw(server_->Port(), "127.0.0.2");
+  EXPECT_TRUE(Opened(other.Get()));
+}
+
+TEST_F(ServerLimitsTest, FramesBeyondTheMemoryBudgetAreRefusedWithTheReason) {
+  Start([](auto& o) {
+    o.maxFrameSize = 1 << 20;
+    o.memoryBudget = 1 << 20;
+  });
+  qv::TSocketConnection connection;
+  connection.SetAddress("127.0.0.1");
+  connection.SetPort(server_->Port());
+  connection.SetServerName("Test.Server");
+  connection.Open();
+  // 100,000 Empty values fit in a frame of 100 KB but would take megabytes.
+  Variant empties = qv::VarArrayCreate({0, 99999});
+  const std::string message =
+      MessageOf<qv::ESocketError>([&] { connection.AppServer().Call("Echo", {empties}); });
+  EXPECT_NE(message.find("once decoded"), std::string::npos) << message;
+  // A text that fits the frame but not what is left of the budget.
+  Variant text = std::string(400000, 'x');  // 800 KB as wide text
+  const std::string refused =
+      MessageOf<qv::ESocketError>([&] { connection.AppServer().Call("Echo", {text}); });
+  EXPECT_NE(refused.find("try again later"), std::string::npos) << refused;
+  EXPECT_EQ(connection.AppServer().Call("Echo", {"small"}).AsString(), "small");
+}
+
+TEST(FrameReading, TheWholeFrameMustArriveWithinItsTimeOfTheFirstByte) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  qv::net::SocketHandle reader(pair[0]);
+  qv::net::SocketHandle writer(pair[1]);
+  // A peer that trickles a frame byte by byte, 10 bytes announced.
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    const std::uint8_t frame[] = {10, 0, 0, 0, qv::wire::kVersion, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (std::uint8_t byte : frame) {
+      if (stop || send(writer.Get(), &byte, 1, MSG_NOSIGNAL) != 1) return;
+      std::this_thread::sleep_for(150ms);
+    }
+  });
+  std::vector<std::uint8_t> body;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(qv::net::ReadFrame(reader.Get(), 1 << 20, 5000, 800, body),
+            qv::net::ReadStatus::TimedOut);
+  const auto took = std::chrono::steady_clock::now() - started;
+  stop = true;
+  trickle.join();
+  EXPECT_GE(took, 750ms);
+  // Restarting the deadline at the body would have taken ~1.4 s.
+  EXPECT_LT(took, 1200ms);
 }
 
 }  // namespace

@@ -163,14 +163,20 @@ TEST(WireFormat, FramesKeepNamesKindsFlagsAndErrors) {
   EXPECT_EQ(r.errorClass, "EConvertError");
   EXPECT_EQ(r.errorMessage, "'x' 不是数字");
 
-  EXPECT_EQ(qv::wire::DecodeOpen(BodyOf(qv::wire::EncodeOpen({"ReportCounterS.dmReportCounter"})))
-                .serverName,
-            "ReportCounterS.dmReportCounter");
+  const qv::wire::ClientIdentity client{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const auto opened = qv::wire::DecodeOpen(
+      BodyOf(qv::wire::EncodeOpen({"ReportCounterS.dmReportCounter", client})));
+  EXPECT_EQ(opened.serverName, "ReportCounterS.dmReportCounter");
+  EXPECT_EQ(opened.client, client);
   const auto o = qv::wire::DecodeOpenReply(
-      BodyOf(qv::wire::EncodeOpenReply({false, "EOleError", "Invalid class string"})));
+      BodyOf(qv::wire::EncodeOpenReply({false, "EOleError", "Invalid class string", {}})));
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.errorMessage, "Invalid class string");
-  EXPECT_TRUE(qv::wire::DecodeOpenReply(BodyOf(qv::wire::EncodeOpenReply({}))).ok);
+  qv::wire::OpenReply welcome;
+  welcome.instance = {9, 9, 9};
+  const auto w = qv::wire::DecodeOpenReply(BodyOf(qv::wire::EncodeOpenReply(welcome)));
+  EXPECT_TRUE(w.ok);
+  EXPECT_EQ(w.instance, welcome.instance);
 
   // A body of one type is no frame of another.
   EXPECT_THROW(qv::wire::DecodeReply(BodyOf(qv::wire::EncodeCall(call))), qv::EWireFormatError);
@@ -261,7 +267,7 @@ TEST(WireFormat, MalformedBodiesAreRejectedBeforeAnythingIsBuilt) {
     const char* text;
   };
   const Case cases[] = {
-      {"wrong version", Body(3, 2), "Unsupported frame version 2"},
+      {"an older version", Body(3, 1), "Unsupported frame version 1"},
       {"unknown frame type", Body(9), "Unknown frame type 9"},
       {"header only", Body(3), "ends inside"},
       {"unknown value tag", Body::CallOfOne().U8(0x99), "unknown value tag 153"},
@@ -335,6 +341,48 @@ TEST(WireFormat, FrameLengthIsCheckedAgainstTheLimit) {
       EXPECT_EQ(qv::wire::ReadFrameLength(prefix, 1000), c.length);
     } else {
       EXPECT_THROW(qv::wire::ReadFrameLength(prefix, 1000), qv::EWireFormatError);
+    }
+  }
+}
+
+TEST(WireFormat, AFrameThatWouldTakeTooMuchMemoryOnceDecodedIsRefusedUnbuilt) {
+  // Values of one byte each become whole variants: counted before building.
+  struct Case {
+    const char* label;
+    Variant value;
+    bool accepted;
+  };
+  const std::size_t many = 1u << 18;
+  Variant empties = qv::VarArrayCreate({0, static_cast<int>(many) - 1});
+  Variant integers = qv::VarArrayCreate({0, static_cast<int>(many) - 1});
+  for (std::size_t i = 0; i < many; ++i) integers[static_cast<int>(i)] = static_cast<int>(i);
+  Variant fewEmpties = qv::VarArrayCreate({0, 999});
+  const Case cases[] = {
+      {"many Empty values", empties, false},
+      {"as many integers", integers, true},
+      {"a few Empty values", fewEmpties, true},
+      {"a long text", Variant(std::string(many * 4, 'x')), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qv::wire::CallRequest call;
+    call.operation = "Echo";
+    call.args = {{false, c.value}};
+    const std::vector<std::uint8_t> body = BodyOf(qv::wire::EncodeCall(call));
+    const std::vector<std::uint8_t> bare = qv::wire::EncodeVariant(c.value);
+    if (c.accepted) {
+      EXPECT_LE(qv::wire::ExamineFrame(body).decodedSize, qv::wire::DecodedLimit(body.size()));
+      EXPECT_TRUE(qv::wire::DecodeCall(body).args[0].value == c.value);
+      EXPECT_TRUE(qv::wire::DecodeVariant(bare) == c.value);
+    } else {
+      try {
+        qv::wire::DecodeCall(body);
+        ADD_FAILURE() << "decoded";
+      } catch (const qv::EWireFormatError& e) {
+        EXPECT_NE(e.Message().find("bytes once decoded, more than the"), std::string::npos)
+            << e.Message();
+      }
+      EXPECT_THROW(qv::wire::DecodeVariant(bare), qv::EWireFormatError);
     }
   }
 }

@@ -72,6 +72,24 @@ TEST(Format, MismatchRaisesConvertError) {
        [](const char* f) {
          return Format(f, {"w", 1});
        }},
+      // A width or precision from an argument is bounded like a written one.
+      {"%*d",
+       [](const char* f) {
+         return Format(f, {400000000, 7});
+       }},
+      {"%.*d",
+       [](const char* f) {
+         return Format(f, {400000000, 7});
+       }},
+      {"%*s",
+       [](const char* f) {
+         return Format(f, {4000000000u, "x"});
+       }},
+      {"%*d",
+       [](const char* f) {
+         return Format(f, {1LL << 40, 7});
+       }},
+      {"%1000001d", [](const char* f) { return Format(f, {7}); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fmt);

@@ -74,6 +74,28 @@ TEST_F(ProfileTest, ClientWithoutProfileFileHoldsEveryDefault) {
   EXPECT_EQ(ini.CheckInterval, "1");
   EXPECT_EQ(ini.PopupMsg, "1");
   EXPECT_EQ(ini.LoginCheck, "0");
+  EXPECT_EQ(ini.ConnectTimeout, 10);
+  EXPECT_EQ(ini.CallTimeout, 60);
+}
+
+TEST_F(ProfileTest, ClientTimeoutsAreWholeSecondsWithinADay) {
+  struct Case {
+    const char* value;
+    int seconds;  // what a ConnectTimeout and a CallTimeout of that text give
+    int call;
+  };
+  const Case cases[] = {
+      {"5", 5, 5},    {"0x1E", 30, 30},  {"86400", 86400, 86400}, {"0", 10, 60},
+      {"-3", 10, 60}, {"86401", 10, 60}, {"soon", 10, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    WriteIni("Erp/SkeldorC.ini", std::string("[Server Information]\r\nConnectTimeout=") + c.value +
+                                     "\r\nCallTimeout=" + c.value + "\r\n");
+    TSkeldorIniC ini;
+    EXPECT_EQ(ini.ConnectTimeout, c.seconds);
+    EXPECT_EQ(ini.CallTimeout, c.call);
+  }
 }
 
 TEST_F(ProfileTest, ClientReadsEveryKey) {
