@@ -12,6 +12,8 @@
 #include "controls/select_panel.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
+#include "platform/classes/messages.h"
+#include "platform/classes/type_info.h"
 #include "platform/core/exception.h"
 #include "platform/midas/client_data_set.h"
 #include "platform/midas/socket_connection.h"
@@ -20,16 +22,14 @@
 #include "platform/text/format.h"
 #include "platform/text/string_utils.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/comctrls/page_control.h"
+#include "platform/vcl/grids/grid.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/button.h"
-#include "platform/vcl/grids/grid.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
 #include "platform/vcl/stdctrls/memo.h"
-#include "platform/classes/messages.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/splitter.h"
-#include "platform/classes/type_info.h"
 #include "runtime/button_caption.h"
 #include "runtime/skeldor_ini.h"
 #include "runtime/text_fields.h"
@@ -115,8 +115,9 @@ struct TMessageKind {
   qv::TMsgDlgButtons Buttons;
 };
 
+// Only the upper-case letters name a kind; "e" is any other letter.
 TMessageKind MessageKindOf(const std::string& type) {
-  const std::string letter = qv::UpperCase(qv::Trim(type));
+  const std::string letter = qv::Trim(type);
   if (letter == "C") return {qv::mtWarning, qv::mbOKCancel};
   if (letter == "D") return {qv::mtWarning, qv::mbYesNoCancel};
   if (letter == "E") return {qv::mtError, {qv::mbOK}};

@@ -40,6 +40,12 @@ TCollation::TCollation(int code_page, PassKey)
   }
   // Secondary strength: letters and accents count, letter case does not.
   ucol_setStrength(handle_->collator, UCOL_SECONDARY);
+  // Scripts in their common order, Latin before Han, also where the
+  // language's own tailoring puts Han first: codes written in Latin letters
+  // lead a list of names, as on the workstations the module was made for.
+  const int32_t no_reordering = UCOL_REORDER_CODE_NONE;
+  ucol_setReorderCodes(handle_->collator, &no_reordering, 1, &status);
+  if (U_FAILURE(status)) throw EConvertError(std::string("Collation: ") + u_errorName(status));
 }
 
 TCollation::~TCollation() = default;
