@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "controls/glyph_library.h"
 #include "controls/select_panel.h"
+#include "platform/text/collation.h"
 #include "platform/text/string_utils.h"
 
 namespace {
@@ -146,8 +148,36 @@ void BM_RestoreRows(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The floor for BM_AddRows: the same rows sorted once with std::sort on the
+// collation keys of their caption and first sub-item, computed beforehand.
+void BM_SortPrecomputedKeys(benchmark::State& state) {
+  const auto rows = MakeRows(static_cast<int>(state.range(0)));
+  const qv::TCollation& collation = qv::TCollation::Workstation();
+  struct Keyed {
+    std::string caption;
+    std::string second;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows.size());
+  for (const auto& row : rows)
+    keyed.push_back({collation.SortKey(row[0]), collation.SortKey(row[1])});
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<const Keyed*> order;
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed) order.push_back(&k);
+    state.ResumeTiming();
+    std::sort(order.begin(), order.end(), [](const Keyed* a, const Keyed* b) {
+      if (const int c = a->caption.compare(b->caption); c != 0) return c < 0;
+      return a->second < b->second;
+    });
+    benchmark::DoNotOptimize(order.data());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SortPrecomputedKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddRows)
     ->Arg(10000)
     ->Arg(100000)

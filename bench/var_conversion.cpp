@@ -1,6 +1,6 @@
-// VarAnsiToWide and VarWideToAnsi over a two-dimensional [0..1, 0..49999]
-// array of 100,000 short Chinese wide texts at code page 936 (the workstation's
-// code page is 936 too), beside loops of raw iconv calls doing the same
+// VarWideToAnsi over a two-dimensional [0..1, 0..49999] array of 100,000
+// short Chinese wide texts at code page 936, and VarAnsiToWide over the same
+// texts as 936 bytes, beside loops of raw iconv calls doing the same
 // conversions per text into reused buffers.
 
 #include <benchmark/benchmark.h>
@@ -47,6 +47,28 @@ const std::vector<std::u16string>& SampleTexts() {
   return texts;
 }
 
+const qv::Variant& SampleNarrowArray() {
+  static const qv::Variant array = [] {
+    qv::Variant v = qv::VarArrayCreate({0, 1, 0, kColumns - 1});
+    for (int j = 0; j < kColumns; ++j) {
+      for (int i = 0; i < 2; ++i)
+        v.At(i, j) = qv::Variant::Narrow(qv::Utf16ToCodePage(SampleText(j * 2 + i), 936));
+    }
+    return v;
+  }();
+  return array;
+}
+
+const std::vector<std::string>& SampleBytes() {
+  static const std::vector<std::string> bytes = [] {
+    std::vector<std::string> all;
+    all.reserve(kTexts);
+    for (int i = 0; i < kTexts; ++i) all.push_back(qv::Utf16ToCodePage(SampleText(i), 936));
+    return all;
+  }();
+  return bytes;
+}
+
 size_t RawIconv(iconv_t cd, const void* in, size_t inBytes, void* out, size_t outBytes) {
   char* src = static_cast<char*>(const_cast<void*>(in));
   char* dst = static_cast<char*>(out);
@@ -57,7 +79,7 @@ size_t RawIconv(iconv_t cd, const void* in, size_t inBytes, void* out, size_t ou
 
 void BM_VarAnsiToWide(benchmark::State& state) {
   qv::SetAnsiCodePage(936);
-  const qv::Variant& input = SampleArray();
+  const qv::Variant& input = SampleNarrowArray();
   for (auto _ : state) {
     qv::Variant result = ravlet::VarAnsiToWide(input, 936);
     benchmark::DoNotOptimize(result);
@@ -67,20 +89,16 @@ void BM_VarAnsiToWide(benchmark::State& state) {
 BENCHMARK(BM_VarAnsiToWide)->Unit(benchmark::kMillisecond);
 
 void BM_RawIconvAnsiToWide(benchmark::State& state) {
-  const std::vector<std::u16string>& texts = SampleTexts();
-  iconv_t narrow = iconv_open("CP936", "UTF-16LE");
+  const std::vector<std::string>& texts = SampleBytes();
   iconv_t widen = iconv_open("UTF-16LE", "CP936");
-  char bytes[256];
   char16_t wide[256];
   for (auto _ : state) {
-    for (const std::u16string& text : texts) {
-      const size_t n = RawIconv(narrow, text.data(), text.size() * 2, bytes, sizeof bytes);
-      const size_t m = RawIconv(widen, bytes, n, wide, sizeof wide);
-      benchmark::DoNotOptimize(m);
+    for (const std::string& text : texts) {
+      const size_t n = RawIconv(widen, text.data(), text.size(), wide, sizeof wide);
+      benchmark::DoNotOptimize(n);
     }
     benchmark::ClobberMemory();
   }
-  iconv_close(narrow);
   iconv_close(widen);
   state.SetItemsProcessed(state.iterations() * kTexts);
 }

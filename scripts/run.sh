@@ -44,10 +44,15 @@ done
 
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" >/dev/null
-cmake --build "$build" -j2 --target ravlet-host ravlet-appserver
+cmake --build "$build" -j2 --target ravlet-host ravlet-appserver RAVLETS_published
 
 export RAVLET_DATA_DIR=${RAVLET_DATA_DIR:-$build/run-data}
 mkdir -p "$RAVLET_DATA_DIR"
+# The demo installation (bin/demo): the server folder whose profile names the
+# module folder, and the drive X: of the published server module, so that the
+# direct query finds (and on first use fetches) the program's server module.
+. "$build/bin/demo/demo-env.sh"
+export QVR_DRIVE_MAP
 host=("$build/bin/ravlet-host" --pretty --user DS --company DEMO --database DEMO --extra "")
 # The jobs come from the server the module talks to.
 jobs=("$build/bin/ravlet-host" --list-jobs --pretty)
@@ -69,9 +74,12 @@ if [[ -n $server ]]; then
   {
     cat "$here/outside/registry/ravlet.reg"
     printf '\n[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"ClientPath"="%s/"\n"ServerPath"="%s/"\n' \
-      "$client" "$build/bin"
+      "$client" "$build/bin/demo/Srv"
+    printf '\n[HKEY_LOCAL_MACHINE\\Software\\Hoskin\\Ferrolund]\n"GoAhead"="1"\n'
   } >"$client/ravlet.reg"
   host+=(--registry "$client/ravlet.reg" --server "$server")
+else
+  host+=(--registry "$RAVLET_DEMO_REGISTRY")
 fi
 
 if [[ $mode == interactive ]]; then

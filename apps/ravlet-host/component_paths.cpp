@@ -56,6 +56,15 @@ JsonValue DescribeComponent(const qv::TComponent& component) {
   return summary;
 }
 
+void AppendControlsOn(const qv::TWinControl& container, JsonValue& list) {
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    const qv::TControl* control = container.Controls(i);
+    list.Append(DescribeComponent(*control));
+    if (const auto* windowed = dynamic_cast<const qv::TWinControl*>(control))
+      AppendControlsOn(*windowed, list);
+  }
+}
+
 JsonValue DescribeForm(const qv::TCustomForm& form) {
   JsonValue summary = DescribeComponent(form);
   summary.Set("modal", form.Modal());

@@ -18,6 +18,9 @@ qv::TComponent* FindComponentByPath(std::string_view path, qv::TComponent* base)
 
 // Name, class and, for controls, their state and caption.
 JsonValue DescribeComponent(const qv::TComponent& component);
+// Appends DescribeComponent of every control on the container, those inside
+// controls on it included, in the order of their parents' control lists.
+void AppendControlsOn(const qv::TWinControl& container, JsonValue& list);
 // A form with its caption, state and, for a message dialog, its text and buttons.
 JsonValue DescribeForm(const qv::TCustomForm& form);
 // Every published property with its value as text.

@@ -368,6 +368,10 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     JsonValue components = JsonValue::Array();
     for (int i = 0; i < owner->ComponentCount(); ++i)
       components.Append(DescribeComponent(*owner->Components(i)));
+    // A tab sheet or panel owns nothing; its components are the controls on it.
+    if (auto* container = dynamic_cast<qv::TWinControl*>(owner);
+        container != nullptr && owner->ComponentCount() == 0)
+      AppendControlsOn(*container, components);
     result.Set("components", std::move(components));
   } else if (command == "find") {
     result.Set("component", DescribeComponent(*FindComponentByPath(path, ModuleForm())));
@@ -419,7 +423,12 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     result.Set("grid", GridContents(*FindComponentByPath(path, ModuleForm())));
   } else if (command == "choose") {
     const JsonValue& rows = Required(args, "rows");
-    queued_rows_.push_back(JsonToVariant(rows.IsArray() ? rows : JsonValue::Array({rows})));
+    const JsonValue list = rows.IsArray() ? rows : JsonValue::Array({rows});
+    // Checked now, not when a lookup window takes the answer much later.
+    for (const JsonValue& row : list.Items())
+      if (!row.IsInteger() || row.AsInteger() < 0)
+        throw EJsonError("\"rows\" are the indexes of the rows offered (0, 1, ...)");
+    queued_rows_.push_back(JsonToVariant(list));
     result.Set("queued", static_cast<int64_t>(queued_rows_.size()));
   } else if (command == "choose_date") {
     const std::string date = Required(args, "date").AsString();

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,6 +23,9 @@
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
+#include "platform/text/code_page.h"
+#include "platform/text/string_utils.h"
+#include "platform/variant/var_array.h"
 #include "platform/vcl/application.h"
 
 namespace ravlet::host {
@@ -69,6 +74,19 @@ std::string BuiltInRegistry() {
          "\"\n\"ServerPath\"=\"" + escaped + "\"\n";
 }
 
+// The workstation's code page comes from QVR_ANSI_CODEPAGE; a value the
+// platform cannot convert would make every text of the window wrong, so it
+// is refused rather than replaced.
+void CheckAnsiCodePageSetting() {
+  const char* value = std::getenv("QVR_ANSI_CODEPAGE");
+  if (value == nullptr) return;
+  int code_page = 0;
+  if (!qv::TryStrToInt(value, code_page) || code_page <= 0 || !qv::IsCodePageSupported(code_page))
+    throw EHostError(std::string("QVR_ANSI_CODEPAGE=") + value +
+                     " names no code page this system converts (936, 950 and 437 are the "
+                     "workstation's languages)");
+}
+
 int ListJobs(const THostOptions& options) {
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
   PrintJobs(std::cout, std::cerr, Jobs(options.Server), options.Pretty);
@@ -82,6 +100,8 @@ JsonValue EventLine(const THostEvent& event) {
 int RunHost(const THostOptions& options) {
   std::unique_ptr<TTempFile> built_in_registry;
   std::string registry = options.Registry;
+  if (!registry.empty() && !std::filesystem::is_regular_file(registry))
+    throw EHostError("The registry file " + registry + " does not exist");
   if (registry.empty()) {
     built_in_registry = std::make_unique<TTempFile>(BuiltInRegistry());
     registry = built_in_registry->Name();
@@ -98,6 +118,19 @@ int RunHost(const THostOptions& options) {
     controller.WorkCenter = qv::CreateOleObject(kWorkCenterProgId);
   } catch (const std::exception& e) {
     std::cerr << "ravlet-host: no work-center object: " << e.what() << std::endl;
+  }
+  try {
+    // The work center knows who is logged in, as the ERP client's does: the
+    // user of the start parameters, whose record names a language.
+    const qv::Variant& params = options.StartParams;
+    if (params.IsArray() && qv::VarArrayDimCount(params) == 1 &&
+        qv::VarArrayHighBound(params, 1) >= qv::VarArrayLowBound(params, 1)) {
+      const qv::Variant& user = params[qv::VarArrayLowBound(params, 1)];
+      if (user.IsStr() && qv::VarIsDispatchObject(controller.WorkCenter))
+        qv::OlePropertySet(controller.WorkCenter, "UserID", user);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "ravlet-host: the work center does not know the user: " << e.what() << std::endl;
   }
 
   std::ifstream script;
@@ -168,6 +201,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    CheckAnsiCodePageSetting();
     if (options.ListJobs) return ListJobs(options);
     return RunHost(options);
   } catch (const std::exception& e) {

@@ -223,6 +223,13 @@ std::string ErpDatabase::Info(const std::string& name) {
   return stmt.Step() ? stmt.ColumnText(0) : std::string();
 }
 
+std::string ErpDatabase::UserLanguage(const std::string& user) {
+  std::lock_guard lock(mutex_);
+  Statement stmt = db_.Prepare("SELECT MA005 FROM QVRMA WHERE MA001 = ?1");
+  stmt.Bind(1, user);
+  return stmt.Step() ? stmt.ColumnText(0) : std::string();
+}
+
 std::vector<std::pair<std::string, std::string>> ErpDatabase::SystemSettings(
     const std::string& company) {
   std::lock_guard lock(mutex_);

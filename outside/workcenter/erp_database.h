@@ -49,6 +49,8 @@ class ErpDatabase {
   std::optional<std::string> Message(const std::string& type, const std::string& number,
                                      bool english);
   std::string Info(const std::string& name);
+  // The language of a user's record ("zh-CN", "en"); "" for an unknown user.
+  std::string UserLanguage(const std::string& user);
   // The company's settings: its own rows, then the general ones it lacks.
   std::vector<std::pair<std::string, std::string>> SystemSettings(const std::string& company);
   std::optional<PublishedFile> FindPublishedFile(const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include "common/call_recorder.h"
 #include "platform/system/clock.h"
+#include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
 #include "workcenter/com_counter.h"
 #include "workcenter/com_f2_window.h"
@@ -42,8 +43,8 @@ TWorkCenter::TWorkCenter(std::shared_ptr<ErpDatabase> database, std::shared_ptr<
     : TAutoObject("TPellamWorkCenter"),
       database_(std::move(database)),
       choices_(std::move(choices)),
-      language_(database_->Info("Language")) {
-  if (language_.empty()) language_ = "zh-CN";
+      database_language_(database_->Info("Language")) {
+  if (database_language_.empty()) database_language_ = "zh-CN";
 
   RegisterMethod("GetMessage", 2, [this](Args& a) {
     return qv::Variant(MessageText(qv::VarToStr(a[0]), qv::VarToStr(a[1])));
@@ -91,6 +92,17 @@ TWorkCenter::TWorkCenter(std::shared_ptr<ErpDatabase> database, std::shared_ptr<
         if (language.empty()) throw qv::EOleError("The language must not be empty");
         std::lock_guard lock(mutex_);
         language_ = language;
+      });
+
+  RegisterProperty(
+      "UserID",
+      [this] {
+        std::lock_guard lock(mutex_);
+        return qv::Variant(user_id_);
+      },
+      [this](const qv::Variant& v) {
+        std::lock_guard lock(mutex_);
+        user_id_ = qv::Trim(qv::VarToStr(v));
       });
 
   RegisterMethod("QueueLookupAnswer", 1, [this](Args& a) {
@@ -143,8 +155,19 @@ TWorkCenter::TWorkCenter(std::shared_ptr<ErpDatabase> database, std::shared_ptr<
 }
 
 std::string TWorkCenter::Language() const {
-  std::lock_guard lock(mutex_);
-  return language_;
+  std::string user;
+  {
+    std::lock_guard lock(mutex_);
+    if (!language_.empty()) return language_;
+    user = user_id_;
+  }
+  // A workstation with the English interface shows no Chinese text.
+  if (qv::GetAnsiCodePage() == qv::CP_US) return "en";
+  if (!user.empty()) {
+    const std::string language = database_->UserLanguage(user);
+    if (!language.empty()) return language;
+  }
+  return database_language_;
 }
 
 std::string TWorkCenter::MessageText(const std::string& type, const std::string& number) {

@@ -5,11 +5,15 @@
 // Work center (W):
 //   GetMessage(type, number)   -> message text ("%s" where arguments go), in the
 //                                 work center's Language ("zh-CN" or "en")
+//   Language                   -> property: the one set, else English on a
+//                                 workstation with the English interface (code
+//                                 page 437), else the language of the UserID's
+//                                 record, else the database's
+//   UserID                     -> property: the user logged in ("" none)
 //   VersionType(), ProductID() -> integers from the database
 //   CallHelp([program, help number]) -> recorded (memory and help_calls.jsonl)
 //   GetFileList([file name])   -> "<Modify>stamp</Modify><Path>path</Path>", or ""
 //   Com_Counter(), Com_Validator(), Com_F2Window() -> the services below
-//   Language                   -> property
 //   QueueLookupAnswer(rows)    -> the next lookup window picks these row indexes
 //                                 (Empty or an empty array: it is closed without a choice)
 //   QueueDateAnswer(date)      -> the next date picker answers "yyyymmdd" ("" : closed)
@@ -60,7 +64,11 @@ class TWorkCenter : public qv::TAutoObject {
   std::shared_ptr<ErpDatabase> database_;
   std::shared_ptr<ChoiceHub> choices_;
   mutable std::mutex mutex_;
+  // Set through the Language property; empty lets the workstation and the
+  // user decide.
   std::string language_;
+  std::string database_language_;
+  std::string user_id_;
   qv::Variant choiceObject_;
 };
 

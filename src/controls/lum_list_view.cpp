@@ -22,30 +22,6 @@ std::string_view ItemCell(const qv::TListItem* item, int column, std::string& bu
   return buffer;
 }
 
-// The columns of an item as a function of the column number.
-class ItemCells {
- public:
-  explicit ItemCells(const qv::TListItem* item) : item_(item) {}
-  std::string_view operator()(int column) { return ItemCell(item_, column, buffer_); }
-
- private:
-  const qv::TListItem* item_;
-  std::string buffer_;
-};
-
-// The columns of a row not yet added.
-class ValueCells {
- public:
-  explicit ValueCells(const std::vector<std::string>& values) : values_(values) {}
-  std::string_view operator()(int column) {
-    return column >= 0 && column < static_cast<int>(values_.size()) ? values_[column]
-                                                                    : std::string_view();
-  }
-
- private:
-  const std::vector<std::string>& values_;
-};
-
 class FlagGuard {
  public:
   explicit FlagGuard(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
@@ -91,23 +67,78 @@ TLumListView::~TLumListView() = default;
 
 // --- order ------------------------------------------------------------------------
 
+// The keys of a row in the list.
+class TLumListView::TItemKeys {
+ public:
+  TItemKeys(const TLumListView& list, const qv::TListItem* item) : list_(list), item_(item) {}
+  std::string_view operator()(int column) const { return list_.CellKey(item_, column); }
+
+ private:
+  const TLumListView& list_;
+  const qv::TListItem* item_;
+};
+
+// The keys of a row not yet added, kept in `keys` for the row once it is.
+class TLumListView::TValueKeys {
+ public:
+  TValueKeys(const qv::TCollation& collation, const std::vector<std::string>& values,
+             TRowKeys& keys)
+      : collation_(collation), values_(values), keys_(keys) {}
+  std::string_view operator()(int column) const {
+    if (static_cast<int>(keys_.size()) <= column) keys_.resize(column + 1);
+    TCellKey& cell = keys_[column];
+    if (!cell.known) {
+      cell.text = column < static_cast<int>(values_.size()) ? values_[column] : std::string();
+      cell.key = collation_.SortKey(cell.text);
+      cell.known = true;
+    }
+    return cell.key;
+  }
+
+ private:
+  const qv::TCollation& collation_;
+  const std::vector<std::string>& values_;
+  TRowKeys& keys_;
+};
+
+const qv::TCollation& TLumListView::SyncCollation() const {
+  if (collation_ == nullptr || collation_->CodePage() != qv::GetAnsiCodePage()) {
+    collation_ = &qv::TCollation::Workstation();
+    row_keys_.clear();
+  }
+  return *collation_;
+}
+
+std::string_view TLumListView::CellKey(const qv::TListItem* item, int column) const {
+  std::string buffer;
+  const std::string_view text = ItemCell(item, column, buffer);
+  TRowKeys& keys = row_keys_[item];
+  if (static_cast<int>(keys.size()) <= column) keys.resize(column + 1);
+  TCellKey& cell = keys[column];
+  if (!cell.known || cell.text != text) {
+    cell.text = text;
+    cell.key = collation_->SortKey(text);
+    cell.known = true;
+  }
+  return cell.key;
+}
+
 template <typename A, typename B>
-int TLumListView::CompareCells(const A& a, const B& b) const {
+int TLumListView::CompareCells(A a, B b) const {
   int columns[3] = {sort_column_, 0, 0};
   int count = 1;
   if (sort_column_ != 0) columns[count++] = 0;
   if (sort_column_ != 1) columns[count++] = 1;
-  A cells_a = a;
-  B cells_b = b;
   for (int i = 0; i < count; ++i) {
-    const int c = qv::CompareText(cells_a(columns[i]), cells_b(columns[i]));
-    if (c != 0) return sort_ascending_ ? c : -c;
+    const int c = a(columns[i]).compare(b(columns[i]));
+    if (c != 0) return (c < 0) == sort_ascending_ ? -1 : 1;
   }
   return 0;
 }
 
 int TLumListView::CompareRows(const qv::TListItem* a, const qv::TListItem* b) const {
-  return CompareCells(ItemCells(a), ItemCells(b));
+  SyncCollation();
+  return CompareCells(TItemKeys(*this, a), TItemKeys(*this, b));
 }
 
 void TLumListView::SetSortRows(bool sort_rows) {
@@ -163,6 +194,7 @@ void TLumListView::SetDuplicateCheck(TCheckDuplicate check) {
 
 void TLumListView::RemoveRow(qv::TListItem* item) {
   CountLengths(item, -1);
+  row_keys_.erase(item);
   item->Delete();
   --known_count_;
   if (known_count_ == 0) sub_item_count_ = 0;
@@ -246,6 +278,8 @@ void TLumListView::SetColumnCaptions(const std::vector<std::string>& captions) {
 void TLumListView::CheckOutsideChanges() {
   if (Items()->Count() == known_count_) return;
   known_count_ = Items()->Count();
+  // Rows may have gone; their keys would be kept for nothing.
+  row_keys_.clear();
   sub_item_count_ = 0;
   for (int i = 0; i < known_count_; ++i)
     sub_item_count_ = std::max(sub_item_count_, Items()->Item(i)->SubItems()->Count());
@@ -270,6 +304,7 @@ void TLumListView::PadRows(int sub_items) {
 
 void TLumListView::ClearRows() {
   Items()->Clear();
+  row_keys_.clear();
   known_count_ = 0;
   sub_item_count_ = 0;
   length_counts_.clear();
@@ -285,18 +320,21 @@ bool TLumListView::AddRow(const std::vector<std::string>& values) {
       Columns()->Add()->SetCaption("Data" + qv::IntToStr(Columns()->Count()));
 
     int place = Items()->Count();
+    TRowKeys keys;
     if (sort_rows_) {
       // After the rows that compare equal to it.
+      const TValueKeys value_keys(SyncCollation(), values, keys);
       int low = 0;
       while (low < place) {
         const int middle = low + (place - low) / 2;
-        if (CompareCells(ValueCells(values), ItemCells(Items()->Item(middle))) < 0)
+        if (CompareCells(value_keys, TItemKeys(*this, Items()->Item(middle))) < 0)
           place = middle;
         else
           low = middle + 1;
       }
     }
     qv::TListItem* row = Items()->Insert(place);
+    if (!keys.empty()) row_keys_[row] = std::move(keys);
     ++known_count_;
     const int sub_items = static_cast<int>(values.size()) - 1;
     row->SubItems()->AddStrings(std::vector<std::string>(values.begin() + 1, values.end()));

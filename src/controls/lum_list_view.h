@@ -13,9 +13,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/select_panel_types.h"
+#include "platform/text/collation.h"
 #include "platform/vcl/comctrls/list_view.h"
 
 namespace ravlet {
@@ -57,8 +59,9 @@ class TLumListView : public qv::TListView {
   // kept sorted or not.
   void SortByColumn(int column);
   // The key column, then column 0, then column 1, as far as not compared
-  // yet, each without regard to case; negated when descending. Column 0 is
-  // the caption, column c the sub-item c - 1 (missing ones read as empty).
+  // yet, each in the order of the workstation's language without regard to
+  // case; negated when descending. Column 0 is the caption, column c the
+  // sub-item c - 1 (missing ones read as empty).
   int CompareRows(const qv::TListItem* a, const qv::TListItem* b) const;
 
   // Which neighbouring rows AddRow removes as duplicates; setting only
@@ -79,8 +82,24 @@ class TLumListView : public qv::TListView {
   void WMLButtonDown(qv::TMessage& message);
 
  private:
+  // A cell's text and its collation key, kept per row so that sorting and
+  // finding a new row's place compare bytes instead of collating texts.
+  struct TCellKey {
+    bool known = false;
+    std::string text;
+    std::string key;
+  };
+  using TRowKeys = std::vector<TCellKey>;
+  class TItemKeys;
+  class TValueKeys;
+
   template <typename A, typename B>
-  int CompareCells(const A& a, const B& b) const;
+  int CompareCells(A a, B b) const;
+  // The key of a row's cell, computed again only when its text changed.
+  std::string_view CellKey(const qv::TListItem* item, int column) const;
+  // Keys are dropped when the workstation's code page, and so its
+  // collation, changed.
+  const qv::TCollation& SyncCollation() const;
   bool SameCaption(const qv::TListItem* a, const qv::TListItem* b) const;
   // Notices changes made to Items from outside since the last operation.
   void CheckOutsideChanges();
@@ -107,6 +126,8 @@ class TLumListView : public qv::TListView {
   // The row count as this list last left it.
   int known_count_ = 0;
   bool changing_rows_ = false;
+  mutable const qv::TCollation* collation_ = nullptr;
+  mutable std::unordered_map<const qv::TListItem*, TRowKeys> row_keys_;
 };
 
 // Bytes the text takes in the workstation's code page.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
 
 namespace ravlet {
@@ -89,6 +90,18 @@ int CompareMagnitude(const DecimalNumber& a, const DecimalNumber& b) {
 }
 
 }  // namespace
+
+int CompareCodePageBytes(std::string_view a, std::string_view b, int code_page) {
+  std::string bytes_a;
+  std::string bytes_b;
+  if (code_page == 0) code_page = qv::GetAnsiCodePage();
+  if (qv::TryUtf8ToCodePage(a, code_page, bytes_a) &&
+      qv::TryUtf8ToCodePage(b, code_page, bytes_b) && bytes_a != bytes_b) {
+    // std::string compares its bytes as unsigned characters.
+    return bytes_a < bytes_b ? -1 : 1;
+  }
+  return qv::CompareStr(a, b);
+}
 
 int64_t ReadRangeNumber(std::string_view text) {
   return qv::StrToInt64Def(text, 0);
@@ -180,10 +193,11 @@ bool RangeNeedsExchange(const TRangeOrderRules& rules, std::string_view begin,
   switch (rules.ValueType) {
     case vt_String:
     case vt_Time:
-      return !exempt() && qv::CompareStr(begin, end) > 0;
+      return !exempt() && CompareCodePageBytes(begin, end, rules.CodePage) > 0;
     case vt_Date:
       if (!rules.AutoChangeDateSite || exempt()) return false;
-      if (rules.DateType == dt_NoneCare) return qv::CompareStr(begin, end) > 0;
+      if (rules.DateType == dt_NoneCare)
+        return CompareCodePageBytes(begin, end, rules.CodePage) > 0;
       return ReadRangeDate(begin, rules.DateType, rules.DateSign, rules.EmptyMaskText) >
              ReadRangeDate(end, rules.DateType, rules.DateSign, rules.EmptyMaskText);
     case vt_Number:

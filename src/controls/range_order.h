@@ -25,7 +25,16 @@ struct TRangeOrderRules {
   // The text an empty edit shows under the edit mask; an end that equals it
   // is left as typed.
   std::string EmptyMaskText;
+  // Texts (vt_String, vt_Time, and dates of no date type) compare by their
+  // bytes in this code page, the one the window's texts are in; 0 is the
+  // workstation's code page.
+  int CodePage = 0;
 };
+
+// Byte order of two UTF-8 texts in a code page: < 0, 0 or > 0. Texts the code
+// page cannot tell apart (characters it lacks) fall back to the order of
+// their UTF-8 bytes, so that only equal texts compare equal.
+int CompareCodePageBytes(std::string_view a, std::string_view b, int code_page);
 
 // True when begin and end should change places. Both texts are taken as they
 // stand (the caller trims and, for vt_Float, rewrites them first); an empty

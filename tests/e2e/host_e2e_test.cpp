@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <memory>
@@ -204,6 +205,10 @@ TEST_F(HostEndToEnd, BadLinesGetErrorRepliesAndTheHostGoesOn) {
       "{\"id\":1,\"cmd\":\"get\",\"path\":\"frmHostProbe\"}",
       "{\"id\":1,\"cmd\":\"wait_event\",\"code\":999}",
       "{\"id\":1,\"cmd\":\"cancel_lookup\"}",
+      // A queued answer must be row indexes, known at once.
+      "{\"id\":1,\"cmd\":\"choose\",\"rows\":[\"D001\"]}",
+      "{\"id\":1,\"cmd\":\"choose\",\"rows\":-1}",
+      "{\"id\":1,\"cmd\":\"choose\",\"rows\":[0,1.5]}",
   };
   for (const std::string& line : lines) {
     host->Write(line);
@@ -217,6 +222,28 @@ TEST_F(HostEndToEnd, BadLinesGetErrorRepliesAndTheHostGoesOn) {
   EXPECT_EQ(Member(Member(host->Send(Command("window")), "window"), "name"),
             JsonValue("frmHostProbe"));
   Quit(*host);
+}
+
+// Settings that cannot work end the host at start, saying why.
+TEST_F(HostEndToEnd, AMissingRegistryOrAnUnknownCodePageIsRefusedAtStart) {
+  struct Case {
+    const char* code_page;  // nullptr: not set
+    std::vector<std::string> args;
+    const char* said;
+  } const cases[] = {
+      {nullptr, {"--registry", "/nonexistent/ravlet.reg"}, "/nonexistent/ravlet.reg"},
+      {"12345", {}, "QVR_ANSI_CODEPAGE=12345"},
+      {"big5", {}, "QVR_ANSI_CODEPAGE=big5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    if (c.code_page != nullptr) setenv("QVR_ANSI_CODEPAGE", c.code_page, 1);
+    auto host = Start(c.args);
+    const int status = host->Finish();
+    unsetenv("QVR_ANSI_CODEPAGE");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(host->Errors().find(c.said), std::string::npos) << host->Errors();
+  }
 }
 
 TEST_F(HostEndToEnd, LookupWindowsAreAnsweredByTheDriver) {

@@ -4,7 +4,9 @@
 // the jobs checked where the application server stored them.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -307,6 +309,92 @@ TEST_F(RavletEndToEnd, JobsComeFromTheServerTheModuleTalksTo) {
   const auto [local, local_errors] = list_jobs({});
   EXPECT_TRUE(local.empty());
   EXPECT_NE(local_errors.find("holds no jobs"), std::string::npos);
+}
+
+// The workstation's code page for the hosts started while it lives.
+class ScopedWorkstationCodePage {
+ public:
+  explicit ScopedWorkstationCodePage(const char* code_page) {
+    setenv("QVR_ANSI_CODEPAGE", code_page, 1);
+  }
+  ~ScopedWorkstationCodePage() { unsetenv("QVR_ANSI_CODEPAGE"); }
+  ScopedWorkstationCodePage(const ScopedWorkstationCodePage&) = delete;
+  ScopedWorkstationCodePage& operator=(const ScopedWorkstationCodePage&) = delete;
+};
+
+// The same conditions submitted from workstations in Simplified Chinese,
+// Traditional Chinese and English: the server stores the database's
+// Simplified texts exactly, whatever the workstation's code page can hold,
+// and the job number it answers is announced readably.
+TEST_F(RavletEndToEnd, TextsReachTheServerIntactOnEveryWorkstation) {
+  struct Case {
+    const char* code_page;
+    const char* typed;  // what a person there types for the same value
+  } const cases[] = {{"936", "机密"}, {"950", "機密"}, {"437", "机密"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    ScopedWorkstationCodePage workstation(c.code_page);
+    auto host = Start();
+    Send(*host, Command("type", {{"path", "frmRavlet.sp01.edBegin"}, {"text", c.typed}}));
+    Send(*host, Command("type", {{"path", "frmRavlet.sp01.edFinal"}, {"text", c.typed}}));
+    const JsonValue click = Click(*host, "btnOk");
+    const std::string announced = WaitingText(click);
+    Answer(*host);
+    const JsonValue stored = LastRequest(*host);
+    EXPECT_NE(announced.find(Member(stored, "jobNo").AsString()), std::string::npos) << announced;
+
+    const char* const labels[] = {"选择间距编号", "签核", "页脚", "日期类型", "制表日期"};
+    for (int i = 1; i <= 5; ++i)
+      EXPECT_EQ(Element(stored, 1, i).Items().at(0).AsString(), labels[i - 1]) << i;
+    EXPECT_EQ(WriteJson(Element(stored, 2, 1)), R"(["\u0004","机密","机密"])");
+    // The texts of the values; in mode 2 the flags travel as texts too.
+    const auto texts = [&](int value, std::vector<size_t> at) {
+      std::vector<std::string> found;
+      for (size_t i : at) found.push_back(Element(stored, 2, value).Items().at(i).AsString());
+      return found;
+    };
+    EXPECT_EQ(texts(2, {0, 2, 3, 4, 5}),
+              (std::vector<std::string>{"每页打印签核", "S001", "制表:", "审核:", "核准:"}));
+    EXPECT_EQ(texts(3, {0, 2, 3}),
+              (std::vector<std::string>{"每页打印页脚", "F001", "本报表仅供内部使用"}));
+    EXPECT_EQ(texts(4, {1}), std::vector<std::string>{"公历 YYYYMMDD"});
+    Send(*host, Command("quit"));
+    host->Read();
+    EXPECT_EQ(host->Finish(), 0);
+  }
+}
+
+// The work center answers message texts in the workstation's language.
+TEST_F(RavletEndToEnd, MessagesFollowTheWorkstationsLanguage) {
+  const std::pair<const char*, const char*> cases[] = {{"936", "不存在"},
+                                                       {"437", "does not exist"}};
+  for (const auto& [code_page, said] : cases) {
+    SCOPED_TRACE(code_page);
+    ScopedWorkstationCodePage workstation(code_page);
+    auto host = Start();
+    ShowSystemPage(*host);
+    Send(*host, Command("focus", {{"path", "frmRavlet.edNoteID"}}));
+    Send(*host,
+         Command("set", {{"path", "frmRavlet.edNoteID"}, {"property", "Text"}, {"value", "ZZ"}}));
+    const JsonValue left = Send(*host, Command("focus", {{"path", "frmRavlet.cboDateType"}}));
+    EXPECT_NE(WaitingText(left).find(said), std::string::npos) << WriteJson(left);
+    Answer(*host);
+    Send(*host, Command("quit"));
+    host->Read();
+    EXPECT_EQ(host->Finish(), 0);
+  }
+}
+
+// A tab sheet owns no components; the driver lists the controls on it.
+TEST_F(RavletEndToEnd, ATabSheetListsTheControlsOnIt) {
+  auto host = Start();
+  const JsonValue reply = Send(*host, Command("components", {{"path", "frmRavlet.tsOption2"}}));
+  std::vector<std::string> names;
+  for (const JsonValue& component : Member(reply, "components").Items())
+    names.push_back(Member(component, "name").AsString());
+  for (const char* on_it : {"edNoteID", "edSignInID", "cboDateType"})
+    EXPECT_NE(std::find(names.begin(), names.end(), on_it), names.end()) << on_it;
+  EXPECT_EQ(std::find(names.begin(), names.end(), "sp01"), names.end());
 }
 
 TEST_F(RavletEndToEnd, DirectQueryRegistersTheJobOnlyWhenTheProgramKeepsALog) {

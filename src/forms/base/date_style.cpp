@@ -6,6 +6,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
 #include "platform/text/string_utils.h"
+#include "runtime/date_utils.h"
 #include "runtime/text_fields.h"
 
 namespace ravlet {
@@ -16,11 +17,12 @@ bool YearLast(int style) {
   return style == 2 || style == 3;
 }
 
-// The year's part of a mask: four digits, or two or three for the
-// Republic-of-China styles.
+// The year's part of a mask: four digits, or three for the Republic-of-China
+// styles. Style 4 writes such years with two digits at least, but they have
+// had three since 2011: a two-digit field would cut "115" to "11", and the
+// date sent would not be the date typed or picked.
 std::string YearMask(int style) {
-  if (style == 4) return "99";
-  if (style == 5) return "999";
+  if (style == 4 || style == 5) return "999";
   return "9999";
 }
 
@@ -88,6 +90,11 @@ std::string EmptyYearMonthTextForStyle(int style, std::string_view separator) {
   const std::string year = Blanks(YearMask(style).size());
   if (YearLast(style)) return "  " + s + year;
   return year + s + "  ";
+}
+
+std::optional<std::string> DateTextForStyle(int style, std::string_view separator,
+                                            qv::TDateTime date) {
+  return FormatDateByType(style == 4 ? dt_YYYMMDD : DateTypeForStyle(style), separator, date);
 }
 
 std::string DisplayedDateToText(std::string_view text, int style, std::string_view separator,

@@ -115,8 +115,9 @@ struct TMessageKind {
   qv::TMsgDlgButtons Buttons;
 };
 
+// Only the upper-case letters name a kind; "e" is any other letter.
 TMessageKind MessageKindOf(const std::string& type) {
-  const std::string letter = qv::UpperCase(qv::Trim(type));
+  const std::string letter = qv::Trim(type);
   if (letter == "C") return {qv::mtWarning, qv::mbOKCancel};
   if (letter == "D") return {qv::mtWarning, qv::mbYesNoCancel};
   if (letter == "E") return {qv::mtError, {qv::mbOK}};

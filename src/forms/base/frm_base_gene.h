@@ -23,20 +23,20 @@
 #include <string>
 #include <vector>
 
+#include "controller/host_window.h"
 #include "controls/db_label.h"
 #include "controls/ext_page_control.h"
 #include "controls/f2_button.h"
 #include "controls/open_lookup.h"
 #include "forms/base/qv_form.h"
-#include "controller/host_window.h"
+#include "platform/classes/events.h"
+#include "platform/classes/messages.h"
 #include "platform/text/string_list.h"
 #include "platform/variant/variant.h"
-#include "platform/vcl/stdctrls/bit_btn.h"
-#include "platform/vcl/dialogs/dialogs.h"
-#include "platform/classes/events.h"
-#include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/classes/messages.h"
 #include "platform/vcl/comctrls/page_control.h"
+#include "platform/vcl/dialogs/dialogs.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
+#include "platform/vcl/stdctrls/mask_edit.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/splitter.h"
 #include "platform/vcl/win_control.h"
@@ -176,6 +176,9 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   void DateFieldEnter(qv::TObject* sender);
   void DateFieldExit(qv::TObject* sender);
   void RequiredExit(qv::TObject* sender);
+  // The first edit of a date or year-month field holding a text that is no
+  // date, or null; with only_impossible just those whose digits name no day.
+  qv::TWinControl* FirstWrongDateField(bool only_impossible = false);
   bool IsConditionControl(qv::TControl* control) const;
   void LookupToPanel(qv::TControl* control, const std::string& table, bool all_columns,
                      const std::string& text, const qv::Variant& args, const std::string& key);

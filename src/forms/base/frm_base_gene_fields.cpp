@@ -13,15 +13,15 @@
 #include "forms/base/date_style.h"
 #include "forms/base/frm_base_gene.h"
 #include "platform/automation/ole_call.h"
+#include "platform/classes/type_info.h"
 #include "platform/core/exception.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
 #include "platform/text/string_utils.h"
+#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/radio_button.h"
-#include "platform/classes/type_info.h"
 #include "runtime/date_utils.h"
 #include "runtime/property_access.h"
 
@@ -192,6 +192,37 @@ std::string EditText(const qv::TControl* control) {
 
 // A date or year-month field: the mask and empty text it takes when entered,
 // and whether what was typed is wrong when it is left.
+// The first edit of a date or year-month field whose text is no date, or
+// null; shows nothing. With only_impossible, just texts that read as a date
+// text of all digits that names no date ("2026/13/40" as "20261340"); a date
+// typed only in part is then let through, to be sent empty.
+qv::TWinControl* WrongDateField(TfrmBaseGene& window, qv::TControl* control, bool year_month,
+                                bool only_impossible = false) {
+  std::vector<qv::TWinControl*> fields;
+  if (auto* panel = dynamic_cast<TSelectPanel*>(control)) {
+    fields = {panel->edBegin(), panel->edFinal()};
+  } else if (auto* edit = dynamic_cast<qv::TCustomEdit*>(control)) {
+    fields = {edit};
+  }
+  const std::string separator = window.DateSeparator();
+  for (qv::TWinControl* field : fields) {
+    const std::string text = EditText(field);
+    bool wrong = false;
+    std::string date;
+    if (year_month) {
+      const std::string trimmed = qv::Trim(text);
+      if (!trimmed.empty() && trimmed != separator) date = window.DisplayToYearMonth(text) + "01";
+    } else {
+      date = window.DisplayToDateText(text, 0, "-1");
+    }
+    wrong = !date.empty() && !IsValidDateText(date);
+    if (wrong && only_impossible)
+      wrong = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
+    if (wrong) return field;
+  }
+  return nullptr;
+}
+
 bool PrepareField(TfrmBaseGene& window, qv::TControl* control, bool entering, bool year_month) {
   auto* panel = dynamic_cast<TSelectPanel*>(control);
   auto* mask_edit = dynamic_cast<qv::TCustomMaskEdit*>(control);
@@ -219,32 +250,10 @@ bool PrepareField(TfrmBaseGene& window, qv::TControl* control, bool entering, bo
       // typed stays.
       edit->SetText(year_month ? window.GetEmptyYearMonthText() : window.GetEmptyDateText());
     }
-  } else {
-    std::vector<qv::TWinControl*> fields;
-    if (panel != nullptr) {
-      fields = {panel->edBegin(), panel->edFinal()};
-    } else {
-      fields = {edit};
-    }
-    const std::string separator = window.DateSeparator();
-    for (qv::TWinControl* field : fields) {
-      const std::string text = EditText(field);
-      bool wrong = false;
-      if (year_month) {
-        const std::string trimmed = qv::Trim(text);
-        wrong = !trimmed.empty() && trimmed != separator &&
-                !IsValidDateText(window.DisplayToYearMonth(text) + "01");
-      } else {
-        const std::string date = window.DisplayToDateText(text, 0, "-1");
-        wrong = !date.empty() && !IsValidDateText(date);
-      }
-      if (wrong) {
-        code = "E;000005";
-        FocusIfPossible(field);
-        result = false;
-        break;
-      }
-    }
+  } else if (qv::TWinControl* wrong = WrongDateField(window, control, year_month)) {
+    code = "E;000005";
+    FocusIfPossible(wrong);
+    result = false;
   }
   window.ShowMessageCode(code);
   return result;
@@ -257,6 +266,13 @@ bool PrepareField(TfrmBaseGene& window, qv::TControl* control, bool entering, bo
 bool TfrmBaseGene::PrepareRequest() {
   if (EnvironmentSize < 1 || (ConditionCount < 1 && !AutoRun)) {
     ShowMessageByID("I", "000003", {}, {""});
+    return false;
+  }
+  // Whatever way the request was asked for, a date that names no day is
+  // never sent.
+  if (qv::TWinControl* wrong = FirstWrongDateField(true)) {
+    ShowMessageCode("E;000005");
+    FocusIfPossible(wrong);
     return false;
   }
   qv::Variant env = NullArray(EnvironmentSize);
@@ -509,7 +525,22 @@ void TfrmBaseGene::SetRequiredFields(const std::string& list) {
   }
 }
 
+qv::TWinControl* TfrmBaseGene::FirstWrongDateField(bool only_impossible) {
+  for (const bool year_month : {false, true}) {
+    for (const std::string& name : ListEntries(year_month ? YearMonthFields : DateFields)) {
+      auto* control = FindComponentAs<qv::TControl>(name);
+      if (control == nullptr) continue;
+      if (qv::TWinControl* wrong = WrongDateField(*this, control, year_month, only_impossible))
+        return wrong;
+    }
+  }
+  return nullptr;
+}
+
 void TfrmBaseGene::RequiredExit(qv::TObject* sender) {
+  // A date the person left wrong on the way to this button has been
+  // reported; the click stops there, so that nothing is sent after an error.
+  if (ExitCheckFailed && FirstWrongDateField() != nullptr) return;
   ExitCheckFailed = false;
   qv::TComponent* period = FindComponent("btnPeriod");
   const bool period_down = period != nullptr && GetOrdPropByName(period, "Down") != 0;
@@ -809,7 +840,7 @@ std::string TfrmBaseGene::DatePicker(const std::string& text) {
   const qv::TDateTime date = StrToDateYMD(reply);
   // A reply that is no date leaves the date as it was.
   if (date == 0) return text;
-  return FormatDateByType(DateTypeForStyle(DateStyle()), DateSeparator(), date).value_or(text);
+  return DateTextForStyle(DateStyle(), DateSeparator(), date).value_or(text);
 }
 
 }  // namespace ravlet

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "svr_controller_api.h"
 #include "forms/base/frm_base_gene.h"
 #include "platform/automation/ole_call.h"
 #include "platform/core/exception.h"
@@ -16,6 +15,7 @@
 #include "platform/vcl/application.h"
 #include "runtime/skeldor_ini.h"
 #include "runtime/upgrade_downloader.h"
+#include "svr_controller_api.h"
 
 namespace ravlet {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "forms/base/disabled_glyph.h"
 #include "language/property_path.h"
-#include "platform/system/paths.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/classes/type_info.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/system/paths.h"
 #include "runtime/alert_log.h"
 
 namespace ravlet {

@@ -89,11 +89,6 @@ bool IsAscii(std::u16string_view text) {
 
 enum class Direction { FromUtf16, ToUtf16 };
 
-// Stateless encodings need no flush of a shift state at the end of a text.
-bool IsStateless(int cp) {
-  return IsAsciiCompatible(cp) || cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001;
-}
-
 // An open iconv descriptor. A conversion that completes leaves it in its
 // initial shift state; one cut short by an exception leaves it marked dirty,
 // and it is reset before its next use.
@@ -101,7 +96,6 @@ struct Converter {
   int cp;
   Direction direction;
   iconv_t cd;
-  bool stateless;
   bool dirty;
 };
 
@@ -131,7 +125,7 @@ class DescriptorCache {
       cd = direction == Direction::FromUtf16 ? iconv_open(name.c_str(), Utf16Name())
                                              : iconv_open(Utf16Name(), name.c_str());
     }
-    converters_.push_back({cp, direction, cd, IsStateless(cp), false});
+    converters_.push_back({cp, direction, cd, false});
     return Ready(converters_.back());
   }
 
@@ -177,8 +171,10 @@ void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, s
     const size_t rc = iconv(cd, &src, &in_left, &dst, &out_left);
     used = static_cast<size_t>(dst - bytes());
     if (rc != static_cast<size_t>(-1)) {
-      if (converter.stateless) break;
-      // Flush the pending shift sequence of a stateful encoding.
+      // Every text ends with a flush: stateful encodings close their shift
+      // sequence, and decoders that hold a character back to see whether a
+      // combining mark follows (glibc's 1255 and 1258) give it up here
+      // instead of at the start of the next text.
       if (iconv(cd, nullptr, nullptr, &dst, &out_left) == static_cast<size_t>(-1) &&
           errno == E2BIG) {
         grow(16);
@@ -192,6 +188,13 @@ void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, s
       continue;
     }
     const bool truncated = errno == EINVAL;
+    // A character held back before the bad input comes out before its
+    // replacement.
+    if (out.size() * sizeof(Unit) - used < 16) grow(16);
+    dst = bytes() + used;
+    out_left = out.size() * sizeof(Unit) - used;
+    iconv(cd, nullptr, nullptr, &dst, &out_left);
+    used = static_cast<size_t>(dst - bytes());
     size_t skip = 0;
     const std::basic_string_view<Unit> replacement =
         on_invalid(std::string_view(src, in_left), truncated, skip);

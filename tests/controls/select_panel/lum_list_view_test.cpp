@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/text/code_page.h"
+#include "platform/text/collation.h"
 #include "platform/text/string_utils.h"
 
 namespace ravlet {
@@ -154,6 +155,29 @@ TEST_F(LumListViewTest, AKeptOrderIgnoresCaseAndEndsWhenSwitchedOff) {
   EXPECT_EQ(Captions(list), (std::vector<std::string>{"a", "b", "B", "C", "A"}));
 }
 
+// Rows follow the order of the workstation's language, also after the code
+// page changed and after a text was changed from outside.
+TEST_F(LumListViewTest, ASortedListOrdersInTheWorkstationsLanguage) {
+  const int saved = qv::GetAnsiCodePage();
+  qv::SetAnsiCodePage(936);
+  list.SetSortRows(true);
+  for (const char* caption : {"中文", "李四", "阿", "ab", "a-c", "AA"}) list.AddRow({caption});
+  EXPECT_EQ(Captions(list), (std::vector<std::string>{"AA", "ab", "a-c", "阿", "李四", "中文"}));
+
+  qv::SetAnsiCodePage(950);  // stroke count: 中 4, 李 7, 阿 8
+  list.SortByColumn(0);
+  list.SortByColumn(0);
+  EXPECT_EQ(Captions(list), (std::vector<std::string>{"AA", "ab", "a-c", "中文", "李四", "阿"}));
+
+  list.Items()->Item(0)->SetCaption("zz");
+  list.AddRow({"b"});
+  list.SortByColumn(0);
+  list.SortByColumn(0);
+  EXPECT_EQ(Captions(list),
+            (std::vector<std::string>{"ab", "a-c", "b", "zz", "中文", "李四", "阿"}));
+  qv::SetAnsiCodePage(saved);
+}
+
 TEST_F(LumListViewTest, ColumnWidthsFollowTheLongestTextInCodePageBytes) {
   const int saved = qv::GetAnsiCodePage();
   qv::SetAnsiCodePage(936);
@@ -245,7 +269,7 @@ class PlainRows {
       const auto cell = [c](const std::vector<std::string>& r) {
         return c < static_cast<int>(r.size()) ? r[c] : std::string();
       };
-      const int result = qv::CompareText(cell(a), cell(b));
+      const int result = qv::TCollation::Workstation().Compare(cell(a), cell(b));
       if (result != 0) return ascending_ ? result : -result;
     }
     return 0;
@@ -260,7 +284,7 @@ class PlainRows {
 
 TEST_F(LumListViewTest, AgreesWithThePlainRulesOverRandomChanges) {
   std::mt19937 random(20240611);
-  const char* const texts[] = {"a", "A", "b", "B", "ab", "", "c"};
+  const char* const texts[] = {"a", "A", "b", "B", "ab", "", "c", "a-c", "阿", "中文"};
   const auto pick = [&](int n) { return static_cast<int>(random() % n); };
   for (int round = 0; round < 40; ++round) {
     auto fresh = qv::CreateUnowned<TLumListView>();
@@ -269,7 +293,7 @@ TEST_F(LumListViewTest, AgreesWithThePlainRulesOverRandomChanges) {
       const int action = pick(20);
       if (action < 12) {
         std::vector<std::string> cells(1 + pick(3));
-        for (auto& cell : cells) cell = texts[pick(7)];
+        for (auto& cell : cells) cell = texts[pick(10)];
         ASSERT_TRUE(fresh->AddRow(cells));
         plain.Add(cells);
       } else if (action == 12) {

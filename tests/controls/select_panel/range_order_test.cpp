@@ -74,6 +74,38 @@ TEST(RangeOrder, ExchangeByValueType) {
   }
 }
 
+// Texts compare by the bytes of the code page the window's texts are in,
+// not by their UTF-8 bytes.
+TEST(RangeOrder, TextsCompareInTheWindowsCodePage) {
+  struct Case {
+    int code_page;
+    TValueType value_type;
+    const char* begin;
+    const char* end;
+    bool exchanged;
+  } const cases[] = {
+      // GB: 甲 BCD7 before 乙 D2D2; 张 D5C5 after 李 C0EE. In UTF-8 both the other way.
+      {936, vt_String, "甲", "乙", false},
+      {936, vt_String, "张三", "李四", true},
+      {936, vt_Time, "张三", "李四", true},
+      {936, vt_Date, "张三", "李四", true},  // a date range of no date type
+      // Big5: 張 B169 after 李 A7F5.
+      {950, vt_String, "張三", "李四", true},
+      {950, vt_String, "甲", "乙", true},  // 甲 A5D2 after 乙 A441
+      // Characters 437 lacks fall back to the UTF-8 order; only equal texts tie.
+      {437, vt_String, "张三", "李四", false},
+      {437, vt_String, "B", "A", true},
+      {437, vt_String, "é", "z", true},  // é 82 after z 7A
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.code_page << " " << c.begin << " " << c.end);
+    TRangeOrderRules rules;
+    rules.ValueType = c.value_type;
+    rules.CodePage = c.code_page;
+    EXPECT_EQ(RangeNeedsExchange(rules, c.begin, c.end), c.exchanged);
+  }
+}
+
 struct DateCase {
   const char* text;
   TDateType type;

@@ -10,13 +10,13 @@
 
 #include "controls/glyph_library.h"
 #include "controls/open_lookup.h"
+#include "platform/classes/type_info.h"
 #include "platform/core/exception.h"
 #include "platform/text/code_page.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/input_source.h"
-#include "platform/classes/type_info.h"
+#include "platform/vcl/stdctrls/edit.h"
 
 namespace ravlet {
 namespace {

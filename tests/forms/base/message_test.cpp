@@ -66,6 +66,9 @@ TEST_F(MessageTest, ACodeIsRecordedAndShownByItsTypeLetter) {
       {"D;000038", true, qv::mtWarning, "未定义的信息 D;000038"},
       {"Q;000038", true, qv::mtConfirmation, "未定义的信息 Q;000038"},
       {"R;100235", true, qv::mtCustom, "页脚编号"},
+      // Only the upper-case letters name a kind.
+      {"e;000038", true, qv::mtCustom, "启动参数不足, 程序无法启动!"},
+      {"w;000004;客户编号", true, qv::mtCustom, "客户编号不存在!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

@@ -84,6 +84,29 @@ TEST_F(DateFieldTest, LeavingAWrongDateKeepsTheFocusThere) {
   EXPECT_EQ(window_->journal, Texts{"meDateExit"});
 }
 
+// A person types a wrong date and clicks a button: the check on leaving the
+// field reports it, and the click goes no further.
+TEST_F(DateFieldTest, AWrongDateLeftForAButtonStopsItsClick) {
+  window_->SetRequiredFields("");
+  window_->meDate->SetEditMask(window_->GetDateMask());
+  window_->meDate->SetText("2026/13/40");
+  for (qv::TBitBtn* button : {window_->btnOk, window_->btnQuery}) {
+    SCOPED_TRACE(button->Name());
+    Leave(window_->meDate, button);
+    button->Click();
+    EXPECT_EQ(TakeDialogs(), Texts{"日期输入错误! "});
+    EXPECT_EQ(std::count_if(window_->journal.begin(), window_->journal.end(),
+                            [](const std::string& e) { return e.ends_with("Click"); }),
+              0);
+  }
+  // Mended, the date lets the next click through.
+  window_->meDate->SetText("2026/12/31");
+  Leave(window_->meDate, window_->btnOk);
+  window_->btnOk->Click();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(window_->journal.back(), "btnOkClick");
+}
+
 TEST_F(DateFieldTest, EachEndOfAPanelRangeIsChecked) {
   TSelectPanel* panel = window_->spCode;
   panel->SetEditMask(window_->GetDateMask());

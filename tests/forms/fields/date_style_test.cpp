@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/system/clock.h"
@@ -23,7 +24,7 @@ TEST(DateStyleTest, MasksAndEmptyTextsFollowTheStyle) {
       {1, "/", "9999/99/99;1; ", "9999/99;1; ", "    /  /  ", "    /  "},
       {2, "/", "99/99/9999;1; ", "99/9999;1; ", "  /  /    ", "  /    "},
       {3, "-", "99-99-9999;1; ", "99-9999;1; ", "  -  -    ", "  -    "},
-      {4, "/", "99/99/99;1; ", "99/99;1; ", "  /  /  ", "  /  "},
+      {4, "/", "999/99/99;1; ", "999/99;1; ", "   /  /  ", "   /  "},
       {5, ".", "999.99.99;1; ", "999.99;1; ", "   .  .  ", "   .  "},
       {0, "/", "9999/99/99;1; ", "9999/99;1; ", "    /  /  ", "    /  "},
   };
@@ -49,15 +50,41 @@ TEST(DateStyleTest, DatesAsTypedBecomeDateTexts) {
       {1, "/", "2026/01/05", "20260105"}, {1, "/", " 2026/7/1 ", "20260701"},
       {1, "/", "2026/13/01", "20261301"},  // a number, but no date: the check finds it
       {2, "/", "12/31/2026", "20261231"}, {3, "-", "31-12-2026", "20261231"},
-      {4, "/", "99/01/05", "20100105"},   {5, "/", "115/01/05", "20260105"},
-      {5, "/", "ab/01/05", "ab/01/05"},   {1, "/", "2026/01", "2026/01"},
-      {1, "/", "2026/ /05", "2026/ /05"}, {1, "/", "    /  /  ", ""},
-      {2, "/", "  /  /    ", ""},         {7, "/", "2026/01/05", ""},
+      {4, "/", "99/01/05", "20100105"},   {4, "/", "115/12/31", "20261231"},
+      {5, "/", "115/01/05", "20260105"},  {5, "/", "ab/01/05", "ab/01/05"},
+      {1, "/", "2026/01", "2026/01"},     {1, "/", "2026/ /05", "2026/ /05"},
+      {1, "/", "    /  /  ", ""},         {2, "/", "  /  /    ", ""},
+      {7, "/", "2026/01/05", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " style " + std::to_string(c.style));
     EXPECT_EQ(DisplayedDateToText(c.typed, c.style, c.separator, 0, ""), c.expected);
   }
+}
+
+// A picked date fills the field of its style and reads back as itself.
+TEST(DateStyleTest, PickedDatesFillTheFieldAndReadBack) {
+  struct Case {
+    int style;
+    int year, month, day;
+    const char* shown;
+  } const cases[] = {
+      {1, 2026, 12, 31, "2026/12/31"}, {2, 2026, 12, 31, "12/31/2026"},
+      {3, 2026, 12, 31, "31/12/2026"}, {4, 2026, 12, 31, "115/12/31"},
+      {4, 2010, 1, 5, "099/01/05"},    {5, 2026, 12, 31, "115/12/31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const qv::TDateTime date = qv::EncodeDate(c.year, c.month, c.day);
+    const std::string mask = DateMaskForStyle(c.style, "/");
+    EXPECT_EQ(DateTextForStyle(c.style, "/", date), c.shown);
+    // What the field shows under its mask is the whole text.
+    EXPECT_EQ(qv::FormatMaskText(mask, c.shown), c.shown);
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%04d%02d%02d", c.year, c.month, c.day);
+    EXPECT_EQ(DisplayedDateToText(c.shown, c.style, "/", 0, ""), expected);
+  }
+  EXPECT_FALSE(DateTextForStyle(0, "/", qv::EncodeDate(2026, 1, 1)).has_value());
 }
 
 TEST(DateStyleTest, ABlankDateGivesTheDefaultOutsideModeZero) {

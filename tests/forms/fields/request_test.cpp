@@ -88,6 +88,15 @@ TEST_F(RequestTest, APrintDateTypedOnlyInPartIsSentEmpty) {
   }
 }
 
+TEST_F(RequestTest, ADateThatIsNoDateIsNeverSent) {
+  FillConditions();
+  window_->edPrintDate->SetText("2026/13/40");
+  window_->RequestData = qv::Variant();
+  EXPECT_FALSE(window_->PrepareRequest());
+  EXPECT_EQ(TakeDialogs(), Texts{"日期输入错误! "});
+  EXPECT_TRUE(window_->RequestData.IsEmpty());
+}
+
 TEST_F(RequestTest, AListPanelGivesItsRowsInDisplayOrder) {
   TSelectPanel* panel = window_->spCode;
   panel->SetStyle(sp_UserChoice);

@@ -47,6 +47,9 @@ TEST(CodePage, EncodesAndDecodesRealText) {
       {"日本", 50220, "\x1b$BF|K\\\x1b(B"},
       {"本日a", 50220, "\x1b$BK\\F|\x1b(Ba"},
       {"選", 65000, "+kHg-"},
+      // Decoders that keep the last letter until the end of the text is said.
+      {"ápbc", 1258, "\xe1pbc"},
+      {"שלום", 1255, "\xf9\xec\xe5\xed"},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(std::string(c.utf8) + " in " + std::to_string(c.cp));

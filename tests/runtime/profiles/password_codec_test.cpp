@@ -48,6 +48,9 @@ TEST(PasswordCodecTest, DecodingTheEncodingGivesTheTextBack) {
       {936, "密码Sa123"},
       {950, "密碼Sa123"},
       {1252, "Größe"},
+      // Decoders that hold the last letter back until a flush.
+      {1258, "ápbc"},
+      {1255, "שלום1"},
       // A code page the platform cannot convert keeps the text's own bytes.
       {12345, "密码"},
   };
@@ -56,6 +59,8 @@ TEST(PasswordCodecTest, DecodingTheEncodingGivesTheTextBack) {
     ScopedAnsiCodePage cp(c.codePage);
     std::string stored = EncodePassword(c.plain);
     EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos);
+    // The same every time: nothing of one text is left over for the next.
+    EXPECT_EQ(DecodePassword(stored), c.plain);
     EXPECT_EQ(DecodePassword(stored), c.plain);
   }
 }

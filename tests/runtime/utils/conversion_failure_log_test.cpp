@@ -23,17 +23,18 @@ class ConversionFailureLog : public ::testing::Test {
 
 TEST_F(ConversionFailureLog, FailedConversionReturnsTheInputAndLogsOneLine) {
   qv::ScopedClock clock(qv::EncodeDateTime(2024, 3, 5, 14, 3, 7, 89));
-  // With a workstation code page the platform does not know there is nothing
-  // to fall back to.
+  // Neither the code page asked for nor the workstation's is known to the
+  // platform: there is nothing to fall back to.
   testing::ScopedAnsiCodePage ansi(12345);
 
-  const qv::Variant request = qv::VarArrayOf({1, u"中", qv::VarArrayOf({u"文"})});
-  const qv::Variant sent = VarAnsiToWide(request, 936);
+  const qv::Variant request =
+      qv::VarArrayOf({1, qv::Variant::Narrow("\xd6\xd0"), qv::VarArrayOf({u"文"})});
+  const qv::Variant sent = VarAnsiToWide(request, 12345);
   EXPECT_EQ(sent, request);
-  EXPECT_TRUE(sent[1].IsWideStr());
+  EXPECT_TRUE(sent[1].IsNarrowStr());
 
   const qv::Variant reply = qv::Variant::Narrow("abc");
-  const qv::Variant received = VarWideToAnsi(reply, 936);
+  const qv::Variant received = VarWideToAnsi(reply, 12345);
   EXPECT_TRUE(received.IsNarrowStr());
   EXPECT_EQ(received.AsNarrow(), "abc");
 
@@ -44,7 +45,7 @@ TEST_F(ConversionFailureLog, FailedConversionReturnsTheInputAndLogsOneLine) {
 
 TEST_F(ConversionFailureLog, SuccessfulConversionLogsNothing) {
   testing::ScopedAnsiCodePage ansi(936);
-  VarAnsiToWide(qv::VarArrayOf({u"中"}), 12345);
+  VarAnsiToWide(qv::VarArrayOf({qv::Variant::Narrow("\xd6\xd0")}), 12345);
   VarWideToAnsi(qv::VarArrayOf({u"中"}), 12345);
   EXPECT_TRUE(install_.FileNames("Log").empty());
 }

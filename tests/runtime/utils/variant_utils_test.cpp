@@ -56,14 +56,10 @@ TEST(CodePageToWide, ConvertsOrFallsBackToTheWorkstationCodePage) {
   EXPECT_EQ(CodePageToWide(std::string("ab\0cd", 5), 936), u"ab");
 }
 
-TEST(VarAnsiToWide, TopLevelTextsAreReadInTheCodePage) {
+TEST(VarAnsiToWide, TopLevelNarrowTextsAreReadInTheCodePage) {
   ScopedAnsiCodePage ansi(1252);
-  // Narrow bytes are read in the given code page.
   EXPECT_EQ(VarAnsiToWide(Narrow(kSimplifiedGbk), 936), qv::Variant(kSimplified));
   EXPECT_EQ(VarAnsiToWide(Narrow(kTraditionalBig5), 950), qv::Variant(kTraditional));
-  // A wide text is taken as the workstation's bytes: the 1252 characters
-  // "Ö", "Ð" are the GB bytes of "中".
-  EXPECT_EQ(VarAnsiToWide(qv::Variant(u"\u00d6\u00d0"), 936), qv::Variant(u"中"));
   // Blank and other values pass unchanged.
   for (const qv::Variant& v : {qv::Variant(), qv::Variant::Null(), qv::Variant(7)}) {
     const qv::Variant converted = VarAnsiToWide(v, 936);
@@ -72,20 +68,32 @@ TEST(VarAnsiToWide, TopLevelTextsAreReadInTheCodePage) {
   }
 }
 
-TEST(VarAnsiToWide, RoundTripsThroughTheWorkstationCodePage) {
-  ScopedAnsiCodePage ansi(936);
-  EXPECT_EQ(VarAnsiToWide(qv::Variant(kSimplified), 936), qv::Variant(kSimplified));
-  // A character the workstation's code page lacks does not survive.
-  EXPECT_EQ(VarAnsiToWide(qv::Variant(u"a\ud55cb"), 936), qv::Variant(u"a?b"));
+// Wide texts are Unicode already: whatever the workstation's code page, they
+// arrive as they were, alone or inside a request.
+TEST(VarAnsiToWide, WideTextsArriveIntactOnEveryWorkstation) {
+  const std::u16string texts[] = {kSimplified, kTraditional, u"本报表仅供内部使用",
+                                  u"制表:",    u"a\ud55cb",  u"plain"};
+  for (int ansi_code_page : {936, 950, 437, 1252}) {
+    ScopedAnsiCodePage ansi(ansi_code_page);
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(::testing::Message() << "ansi " << ansi_code_page << " #" << text.size());
+      const qv::Variant single = VarAnsiToWide(qv::Variant(text), 936);
+      ASSERT_TRUE(single.IsWideStr());
+      EXPECT_EQ(single.WideView(), text);
+      const qv::Variant request =
+          VarAnsiToWide(qv::VarArrayOf({qv::VarArrayOf({qv::Variant(text)}), 1}), 936);
+      EXPECT_EQ(request[0][0], qv::Variant(text));
+    }
+  }
 }
 
-TEST(VarAnsiToWide, TwoDimensionalArraysConvertOnlyWideTexts) {
+TEST(VarAnsiToWide, TwoDimensionalArraysConvertOnlyNarrowTexts) {
   ScopedAnsiCodePage ansi(1252);
   qv::Variant table = qv::VarArrayCreate({0, 1, 1, 3});
   table.At(0, 1) = 42;
   table.At(1, 1) = u"\u00d6\u00d0";
   table.At(0, 2) = Narrow("\xd6\xd0");
-  table.At(1, 2) = qv::VarArrayOf({u"\u00d6\u00d0"});
+  table.At(1, 2) = qv::VarArrayOf({Narrow("\xd6\xd0")});
   table.At(0, 3) = qv::Variant::Null();
   table.At(1, 3) = 2.5;
   const qv::Variant original = table;
@@ -96,11 +104,10 @@ TEST(VarAnsiToWide, TwoDimensionalArraysConvertOnlyWideTexts) {
   EXPECT_EQ(qv::VarArrayHighBound(converted, 2), 3);
   EXPECT_EQ(converted.At(0, 1).VarType(), qv::varInteger);
   EXPECT_EQ(converted.At(0, 1), qv::Variant(42));
-  EXPECT_EQ(converted.At(1, 1), qv::Variant(u"中"));
-  EXPECT_TRUE(converted.At(0, 2).IsNarrowStr());
-  EXPECT_EQ(converted.At(0, 2).AsNarrow(), "\xd6\xd0");
+  EXPECT_EQ(converted.At(1, 1), qv::Variant(u"\u00d6\u00d0"));
+  EXPECT_EQ(converted.At(0, 2), qv::Variant(u"中"));
   // No recursion into arrays held by a two-dimensional array.
-  EXPECT_EQ(converted.At(1, 2), qv::VarArrayOf({u"\u00d6\u00d0"}));
+  EXPECT_TRUE(converted.At(1, 2)[0].IsNarrowStr());
   EXPECT_TRUE(converted.At(0, 3).IsNull());
   EXPECT_EQ(converted.At(1, 3), qv::Variant(2.5));
   EXPECT_EQ(table, original);
@@ -109,12 +116,12 @@ TEST(VarAnsiToWide, TwoDimensionalArraysConvertOnlyWideTexts) {
 TEST(VarAnsiToWide, OneDimensionalArraysConvertNestedArrays) {
   ScopedAnsiCodePage ansi(1252);
   const qv::Variant request = qv::VarArrayOf(
-      {u"\u00d6\u00d0", qv::VarArrayOf({1, qv::VarArrayOf({u"\u00ce\u00c4"})}), Narrow("x")});
+      {Narrow("\xd6\xd0"), qv::VarArrayOf({1, qv::VarArrayOf({Narrow("\xce\xc4")})}), u"x"});
   const qv::Variant converted = VarAnsiToWide(request, 936);
   EXPECT_EQ(converted[0], qv::Variant(u"中"));
   EXPECT_EQ(converted[1][0], qv::Variant(1));
   EXPECT_EQ(converted[1][1][0], qv::Variant(u"文"));
-  EXPECT_TRUE(converted[2].IsNarrowStr());
+  EXPECT_EQ(converted[2], qv::Variant(u"x"));
 }
 
 TEST(VarWideToAnsi, TextsBecomeNarrowTextsInTheCodePage) {
@@ -157,9 +164,9 @@ TEST(VarWideToAnsi, ArraysOfMoreDimensionsStayAsTheyAre) {
   }
 }
 
-// Array elements go through a faster path than single texts; both must give
-// the same texts, also where characters are replaced, where a text needs more
-// room than usual, and right after such a text in the same walk.
+// Array elements and single texts must give the same texts, also where
+// characters are replaced, where a text needs more room than usual, and right
+// after such a text in the same walk.
 TEST(VarConversion, ArrayElementsMatchSingleTextConversions) {
   const std::u16string texts[] = {
       kSimplified,
@@ -171,22 +178,22 @@ TEST(VarConversion, ArrayElementsMatchSingleTextConversions) {
       std::u16string(12, u'\u0080') + u"中",       // four bytes each in GB18030
       kTraditional + u"\U00020000" + kSimplified,  // beyond the basic plane
   };
-  qv::Variant array = qv::VarArrayCreate({0, static_cast<int>(std::size(texts)) - 1});
-  for (size_t i = 0; i < std::size(texts); ++i) array[static_cast<int>(i)] = texts[i];
+  const int count = static_cast<int>(std::size(texts));
+  qv::Variant array = qv::VarArrayCreate({0, count - 1});
+  for (int i = 0; i < count; ++i) array[i] = texts[i];
 
-  for (int ansiCodePage : {936, 950, 1252}) {
-    ScopedAnsiCodePage ansi(ansiCodePage);
-    for (int codePage : {936, 950, 54936, 65001, 1252, 12345}) {
-      const qv::Variant narrow = VarWideToAnsi(array, codePage);
-      const qv::Variant wide = VarAnsiToWide(array, codePage);
-      for (size_t i = 0; i < std::size(texts); ++i) {
-        const int at = static_cast<int>(i);
+  for (int ansi_code_page : {936, 950, 1252}) {
+    ScopedAnsiCodePage ansi(ansi_code_page);
+    for (int code_page : {936, 950, 54936, 65001, 1252, 1258, 12345}) {
+      const qv::Variant narrow = VarWideToAnsi(array, code_page);
+      const qv::Variant wide = VarAnsiToWide(narrow, code_page);
+      for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(::testing::Message()
-                     << "ansi " << ansiCodePage << " cp " << codePage << " #" << i);
-        ASSERT_TRUE(narrow[at].IsNarrowStr());
-        EXPECT_EQ(narrow[at].AsNarrow(), WideToCodePage(texts[i], codePage));
-        EXPECT_EQ(wide[at],
-                  qv::Variant(CodePageToWide(WideToCodePage(texts[i], ansiCodePage), codePage)));
+                     << "ansi " << ansi_code_page << " cp " << code_page << " #" << i);
+        ASSERT_TRUE(narrow[i].IsNarrowStr());
+        const std::string bytes = WideToCodePage(texts[i], code_page);
+        EXPECT_EQ(narrow[i].AsNarrow(), bytes);
+        EXPECT_EQ(wide[i], qv::Variant(CodePageToWide(bytes, code_page)));
       }
     }
   }
