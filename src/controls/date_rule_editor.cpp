@@ -31,9 +31,10 @@ T* Make(qv::TComponent* owner, qv::TWinControl* parent, const std::string& name,
   return control;
 }
 
-qv::TLabel* MakeLabel(qv::TComponent* owner, qv::TWinControl* parent, const std::string& caption,
-                      int left, int top) {
+qv::TLabel* MakeLabel(qv::TComponent* owner, qv::TWinControl* parent, const std::string& name,
+                      const std::string& caption, int left, int top) {
   qv::TLabel* label = qv::Create<qv::TLabel>(owner);
+  if (!name.empty()) label->SetName(name);
   label->SetParent(parent);
   label->SetCaption(caption);
   label->SetLeft(left);
@@ -53,7 +54,10 @@ void TDateRuleEditor::BuildRow(TRow& row, qv::TWinControl* parent, int top,
   row.check = Make<TBitCheckBox>(form, parent, names.check, 4, top, 92);
   row.check->SetCaption(names.check_caption);
   FreeNotification(row.check);
-  MakeLabel(form, parent, run_day_caption, 98, top);
+  // The labels are named after the row's check box, so that language
+  // packages reach them.
+  MakeLabel(form, parent, names.check.empty() ? "" : names.check + "_RunDay", run_day_caption, 98,
+            top);
 
   row.count = Make<TQvSpinEdit>(form, parent, names.count, 168, top, 40);
   row.count->SetMinValue(-kCountLimit);
@@ -83,7 +87,7 @@ void TDateRuleEditor::BuildRow(TRow& row, qv::TWinControl* parent, int top,
   row.offset->SetMaxLength(4);
   row.offset->SetText("0");
   FreeNotification(row.offset);
-  MakeLabel(form, parent, "天", 358, top);
+  MakeLabel(form, parent, names.check.empty() ? "" : names.check + "_Days", "天", 358, top);
 
   for (qv::TWinControl* editor :
        {static_cast<qv::TWinControl*>(row.count), static_cast<qv::TWinControl*>(row.unit),

@@ -7,6 +7,9 @@
 // the handlers, so a window's design keeps the names its people and
 // language packages know.
 //
+// The labels of a row are named after its check box: "<check>_RunDay"
+// before the count and "<check>_Days" after the day offset.
+//
 // The editor is a component of the placing window. It creates its controls
 // with that window as owner (so they are found by name and translated like
 // the window's own), wires each control event to the window's published
