@@ -17,8 +17,8 @@
 
 #include <exception>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "controls/lum_list_view.h"
@@ -28,11 +28,11 @@
 #include "forms/base/frm_base_gene.h"
 #include "platform/automation/ole_call.h"
 #include "platform/classes/type_info.h"
-#include "platform/system/clock.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/image_list.h"
 #include "platform/midas/client_data_set.h"
+#include "platform/system/clock.h"
 #include "platform/system/date_time.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
@@ -272,6 +272,9 @@ void TfrmBaseGene::CreateSchemePanel() {
   ToolBar1->SetAlign(qv::alTop);
   ToolBar1->SetFlat(true);
   ToolBar1->SetImages(ImageList1);
+  // Wide enough that a press on the middle of the view button clicks it
+  // rather than dropping its menu from the arrow.
+  ToolBar1->SetButtonWidth(36);
 
   mnList = Make<qv::TPopupMenu>(this, nullptr, "mnList");
   N7 = MenuItem(this, mnList, "N7", "大型图标(&G)");
