@@ -11,17 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/ole_object.h"
 #include "platform/core/exception.h"
 #include "platform/midas/remote_server.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ravlet-appserver [--port N] [--bind ADDRESS] [--allow PROGID]...\n"
+    "usage: ravlet-appserver [--port N] [--bind ADDRESS] [--allow PROGID]... [--no-run-jobs]\n"
     "  --port N        TCP port to listen on (default 211; 0 picks a free one)\n"
     "  --bind ADDRESS  address to listen on (default 0.0.0.0, all interfaces)\n"
     "  --allow PROGID  offer only these server objects (default: every registered one)\n"
+    "  --no-run-jobs   store the report server's jobs without running them (by default\n"
+    "                  the report server object runs them at their due times)\n"
     "Prints \"listening on ADDRESS:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
+
+constexpr const char* kReportServerProgId = "ReportCounterS.dmReportCounter";
 
 bool ParsePort(std::string_view text, int& port) {
   if (text.empty() || text.size() > 5) return false;
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
   qv::TRemoteServer::Options options;
   options.bindAddress = "0.0.0.0";
   int port = 211;
+  bool runJobs = true;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -55,6 +61,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--bind" && hasValue) {
       options.bindAddress = args[++i];
+    } else if (arg == "--no-run-jobs") {
+      runJobs = false;
     } else if (arg == "--allow" && hasValue) {
       options.allowedServers.push_back(args[++i]);
     } else {
@@ -83,6 +91,19 @@ int main(int argc, char** argv) {
   } catch (const qv::Exception& e) {
     std::cerr << "ravlet-appserver: cannot listen: " << e.Message() << "\n";
     return 1;
+  }
+  // The report server object runs its jobs while one lives in the process;
+  // this one lives as long as the server.
+  qv::Variant reportServer;
+  if (runJobs) {
+    setenv("RAVLET_RUN_JOBS", "1", 1);
+    try {
+      reportServer = qv::CreateOleObject(kReportServerProgId);
+    } catch (const std::exception& e) {
+      std::cerr << "ravlet-appserver: warning: jobs are not run: " << e.what() << "\n";
+    }
+  } else {
+    unsetenv("RAVLET_RUN_JOBS");
   }
   std::cout << "listening on " << options.bindAddress << ":" << server.Port() << std::endl;
 

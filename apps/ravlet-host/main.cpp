@@ -17,11 +17,11 @@
 #include "host_choices.h"
 #include "host_options.h"
 #include "host_session.h"
-#include "server_records.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
 #include "platform/vcl/application.h"
+#include "server_records.h"
 
 namespace ravlet::host {
 
@@ -88,6 +88,7 @@ int RunHost(const THostOptions& options) {
   }
   setenv("QVR_REGISTRY", registry.c_str(), 1);
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
+  if (options.RunJobs) setenv("RAVLET_RUN_JOBS", "1", 1);
 
   THostSession session(options.Library);
   if (options.WindowClass && !session.SelectWindowClass(*options.WindowClass))
