@@ -421,18 +421,7 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
   } else if (command == "clock") {
     // Moves this process's clock (it runs on from there) and lets the job
     // runner in process do what has become due.
-    const std::string at = Required(args, "at").AsString();
-    qv::TDateTime moment = 0;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-    char tail = 0;
-    if (std::sscanf(at.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6 ||
-        !qv::TryEncodeDateTime(y, mo, d, h, mi, sec, 0, moment))
-      throw EHostError("\"" + at + "\" is no date and time written yyyy-mm-dd hh:nn:ss");
-    const auto set_at = std::chrono::steady_clock::now();
-    qv::SetClock([moment, set_at] {
-      const std::chrono::duration<double> since = std::chrono::steady_clock::now() - set_at;
-      return moment + since.count() / 86400.0;
-    });
+    MoveClockTo(Required(args, "at").AsString());
     if (!standin::JobRunner::WakeAllShared(std::chrono::seconds(30)))
       throw EHostError("The job runner is still busy after 30 seconds");
     result.Set("now", JsonValue(qv::FormatDateTime("yyyy-mm-dd hh:nn:ss", qv::Now())));
@@ -688,6 +677,20 @@ void TDriver::ExceptionRaised(const std::exception& error) {
   if (const auto* known = dynamic_cast<const qv::Exception*>(&error))
     entry.Set("class", known->ClassName());
   exceptions_.Append(std::move(entry));
+}
+
+void MoveClockTo(const std::string& at) {
+  qv::TDateTime moment = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char tail = 0;
+  if (std::sscanf(at.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6 ||
+      !qv::TryEncodeDateTime(y, mo, d, h, mi, sec, 0, moment))
+    throw EHostError("\"" + at + "\" is no date and time written yyyy-mm-dd hh:nn:ss");
+  const auto set_at = std::chrono::steady_clock::now();
+  qv::SetClock([moment, set_at] {
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - set_at;
+    return moment + since.count() / 86400.0;
+  });
 }
 
 }  // namespace ravlet::host

@@ -29,6 +29,8 @@ struct THostOptions {
   bool ListJobs = false;
   // The report server object in process runs its jobs (a job runner).
   bool RunJobs = false;
+  // "yyyy-mm-dd hh:nn:ss": the clock starts at that moment (tests).
+  std::string Clock;
   // "host:port" of the application server the module talks to, asked for
   // the stored jobs; empty: the server in process over the data folder.
   std::string Server;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "appserver/job_runner.h"
+#include "appserver/report_counter.h"
 #include "driver.h"
 #include "host_choices.h"
 #include "host_options.h"
@@ -88,7 +90,14 @@ int RunHost(const THostOptions& options) {
   }
   setenv("QVR_REGISTRY", registry.c_str(), 1);
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
-  if (options.RunJobs) setenv("RAVLET_RUN_JOBS", "1", 1);
+  if (!options.Clock.empty()) MoveClockTo(options.Clock);
+  // The report server's jobs run for as long as the host does, whichever
+  // report server objects come and go.
+  std::shared_ptr<standin::JobRunner> job_runner;
+  if (options.RunJobs) {
+    setenv("RAVLET_RUN_JOBS", "1", 1);
+    job_runner = standin::JobRunner::Shared(standin::TReportCounter::DefaultDatabaseFile());
+  }
 
   THostSession session(options.Library);
   if (options.WindowClass && !session.SelectWindowClass(*options.WindowClass))

@@ -57,6 +57,7 @@ void JobRunner::Start() {
     if (started_) return;
     started_ = true;
     stopping_ = false;
+    workersStopping_ = false;
   }
   const qv::TDateTime now = qv::Now();
   for (const JobRun& run : runs_->RecoverInterrupted(now)) {
@@ -78,6 +79,12 @@ void JobRunner::Stop() {
   }
   changed_.notify_all();
   if (planner_.joinable()) planner_.join();
+  // Runs the planner claimed are done before the workers go.
+  {
+    std::lock_guard lock(mutex_);
+    workersStopping_ = true;
+  }
+  changed_.notify_all();
   for (std::thread& worker : workers_)
     if (worker.joinable()) worker.join();
   workers_.clear();
@@ -372,7 +379,7 @@ void JobRunner::WorkLoop() {
   }
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    changed_.wait(lock, [this] { return workersStopping_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, nothing left
     Task task = std::move(queue_.front());
     queue_.erase(queue_.begin());

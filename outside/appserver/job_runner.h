@@ -115,6 +115,7 @@ class JobRunner {
   std::set<std::string> inFlight_;
   std::vector<Task> queue_;
   bool stopping_ = false;
+  bool workersStopping_ = false;
   bool started_ = false;
   std::set<std::string> arrived_;
   uint64_t wakes_ = 0, seenWakes_ = 0;
