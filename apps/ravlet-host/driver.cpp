@@ -9,6 +9,8 @@
 
 #include "appserver/job_runner.h"
 #include "component_paths.h"
+#include "platform/vcl/comctrls/list_items.h"
+#include "platform/vcl/comctrls/list_view.h"
 #include "json_variant.h"
 #include "key_names.h"
 #include "notice_records.h"
@@ -51,9 +53,29 @@ bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) 
   return false;
 }
 
+// A list view's items as rows (caption, then sub-items), the selected
+// index, the view style and whether a caption is being edited.
+JsonValue ListViewContents(const qv::TListView& list) {
+  JsonValue rows = JsonValue::Array();
+  for (int i = 0; i < list.Items()->Count(); ++i) {
+    const qv::TListItem* item = list.Items()->Item(i);
+    JsonValue row = JsonValue::Array();
+    row.Append(item->Caption());
+    for (int k = 0; k < item->SubItems()->Count(); ++k) row.Append(item->SubItems()->Strings(k));
+    rows.Append(std::move(row));
+  }
+  return JsonValue::Object(
+      {{"cells", std::move(rows)},
+       {"row", static_cast<int64_t>(list.ItemIndex())},
+       {"view", qv::GetEnumName(qv::EnumTypeInfoOf(qv::TViewStyle{}), list.ViewStyle())},
+       {"editing", list.IsEditing()}});
+}
+
 // A string grid's texts row by row, its current cell, column widths and
-// whether its editor is open.
+// whether its editor is open; a list view's items.
 JsonValue GridContents(const qv::TComponent& component) {
+  if (const auto* list = dynamic_cast<const qv::TListView*>(&component))
+    return ListViewContents(*list);
   const auto* grid = dynamic_cast<const qv::TStringGrid*>(&component);
   if (grid == nullptr) throw EJsonError("'" + component.Name() + "' is no string grid");
   JsonValue rows = JsonValue::Array();

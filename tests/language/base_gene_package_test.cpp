@@ -14,11 +14,11 @@
 #include "language/language_fixture.h"
 #include "platform/system/paths.h"
 #include "platform/text/code_page.h"
-#include "platform/vcl/stdctrls/bit_btn.h"
+#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/speed_button.h"
 
 namespace ravlet {
@@ -93,9 +93,10 @@ struct Language {
 const Language kLanguages[] = {{"437", "ENG"}, {"950", "CHT"}};
 
 // The message keys the condition window looks up in its own package.
-const char* const kMessageKeys[] = {"sExeVer",      "sPublicVer",     "sOption",      "sOptionInf",
-                                    "sEnvSetting",  "sDatePramError", "sYMPramError", "sBBM",
-                                    "sProjectName", "sCreateTime"};
+const char* const kMessageKeys[] = {
+    "sExeVer",        "sPublicVer",     "sOption",        "sOptionInf",     "sEnvSetting",
+    "sDatePramError", "sYMPramError",   "sBBM",           "sProjectName",   "sCreateTime",
+    "sDeleteProj",    "sProjNameEmpty", "sProjNameError", "sProjNameExist", "sFailedRename"};
 
 class BaseGenePackageTest : public ::testing::TestWithParam<Language> {
  protected:

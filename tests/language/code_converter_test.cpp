@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "language/language_fixture.h"
+#include "platform/classes/collection.h"
+#include "platform/classes/type_info.h"
 #include "platform/core/exception.h"
 #include "platform/text/string_list.h"
 #include "platform/vcl/application.h"
-#include "platform/classes/collection.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/input_source.h"
 #include "platform/vcl/screen.h"
-#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

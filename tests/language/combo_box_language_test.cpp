@@ -9,8 +9,8 @@
 #include "language/code_converter.h"
 #include "language/component_read.h"
 #include "language/language_fixture.h"
-#include "platform/vcl/stdctrls/combo_box.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/stdctrls/combo_box.h"
 #include "platform/xml/xml_document.h"
 
 namespace ravlet {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/options/frm_gene_condition.h"
 #include "forms/options/frm_notify.h"
 #include "forms/options/frm_portal_user.h"
 #include "forms/ravlet/frm_ravlet.h"
@@ -22,6 +23,7 @@
 #include "platform/classes/type_info.h"
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
+#include "platform/vcl/stdctrls/combo_box.h"
 
 namespace ravlet {
 namespace {
@@ -168,6 +170,40 @@ TEST_P(JobWindowPackageTest, LeaveNoDesignedTextInTheWindows) {
       EXPECT_TRUE(FitsLanguage(text, language)) << where << " = " << text;
     }
   }
+}
+
+// The scheme save dialog, owned by the module's window: its texts, the
+// items of its rule editors (the chosen items stay chosen) and its message
+// keys.
+TEST_P(JobWindowPackageTest, TranslateTheSchemeSaveDialog) {
+  const Language& language = GetParam();
+  LanguageInstall install({936, language.codePage, "936"});
+  Install(install);
+  qv::TComponentPtr<TfrmRavlet> window = qv::CreateUnowned<TfrmRavlet>();
+  auto* dialog = qv::Create<TfrmGeneCondition>(window.get(), std::string(), 0);
+  auto* unit = dynamic_cast<qv::TComboBox*>(dialog->FindComponent("cboSetDay_B1"));
+  ASSERT_NE(unit, nullptr);
+  unit->SetItemIndex(1);
+  dialog->ApplyLanguage(dialog, true);
+  std::vector<std::pair<std::string, std::string>> texts;
+  CollectTexts(dialog, dialog->Name(), texts);
+  for (const auto& [where, text] : texts)
+    EXPECT_TRUE(FitsLanguage(text, language)) << where << " = " << text;
+  for (const char* name : {"cboSetDay1", "cboSetDay2", "cboSetDay_B1", "cboSetDay_B2",
+                           "cboSetDay_E1", "cboSetDay_E2"}) {
+    auto* combo = dynamic_cast<qv::TComboBox*>(dialog->FindComponent(name));
+    ASSERT_NE(combo, nullptr) << name;
+    for (int i = 0; i < combo->Items()->Count(); ++i)
+      EXPECT_TRUE(FitsLanguage(combo->Items()->Strings(i), language)) << name;
+  }
+  EXPECT_EQ(unit->ItemIndex(), 1);
+  for (const char* key : {"sEmptyProjName", "sReplaceProj"}) {
+    const std::string text =
+        TLanguageController::GetLangMessage(false, "TfrmGeneCondition", key, "<missing>");
+    EXPECT_NE(text, "<missing>") << key;
+    EXPECT_TRUE(FitsLanguage(text, language)) << text;
+  }
+  dialog->Free();
 }
 
 // Message keys the report window looks up in its own package, besides the

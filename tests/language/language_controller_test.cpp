@@ -8,9 +8,9 @@
 #include "language/component_read.h"
 #include "language/lang_test_window.h"
 #include "language/language_fixture.h"
-#include "platform/text/code_page.h"
-#include "platform/graphics/colors.h"
 #include "platform/classes/type_info.h"
+#include "platform/graphics/colors.h"
+#include "platform/text/code_page.h"
 
 namespace ravlet {
 namespace {

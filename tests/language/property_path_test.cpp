@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "platform/classes/type_info.h"
 #include "platform/graphics/colors.h"
 #include "platform/vcl/cursors.h"
-#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/stdctrls/edit.h"
 #include "platform/vcl/stdctrls/label.h"
-#include "platform/classes/type_info.h"
 
 namespace ravlet {
 namespace {

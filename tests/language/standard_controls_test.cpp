@@ -8,16 +8,16 @@
 
 #include "language/code_converter.h"
 #include "language/language_fixture.h"
+#include "platform/vcl/comctrls/menus.h"
+#include "platform/vcl/form.h"
+#include "platform/vcl/grids/string_grid.h"
 #include "platform/vcl/stdctrls/button.h"
 #include "platform/vcl/stdctrls/check_box.h"
 #include "platform/vcl/stdctrls/edit.h"
-#include "platform/vcl/form.h"
 #include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/stdctrls/list_box.h"
 #include "platform/vcl/stdctrls/memo.h"
-#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/stdctrls/radio_group.h"
-#include "platform/vcl/grids/string_grid.h"
 
 namespace ravlet {
 namespace {

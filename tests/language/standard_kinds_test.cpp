@@ -18,11 +18,11 @@
 #include "language/language_fixture.h"
 #include "platform/text/string_list.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/form.h"
 #include "platform/vcl/comctrls/list_view.h"
 #include "platform/vcl/comctrls/tab_control.h"
 #include "platform/vcl/comctrls/tab_set.h"
 #include "platform/vcl/comctrls/tree_view.h"
+#include "platform/vcl/form.h"
 
 namespace ravlet {
 namespace {

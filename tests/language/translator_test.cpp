@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "qvlanguage_api.h"
 #include "platform/core/exception.h"
 #include "platform/system/dynamic_library.h"
+#include "qvlanguage_api.h"
 
 namespace ravlet {
 namespace {

@@ -194,6 +194,16 @@ QV_DEFINE_CLASS(TfrmBaseGene, TQVForm, r) {
   r.Method("DateFieldEnter", &TfrmBaseGene::DateFieldEnter);
   r.Method("DateFieldExit", &TfrmBaseGene::DateFieldExit);
   r.Method("RequiredExit", &TfrmBaseGene::RequiredExit);
+  r.Method("btnInsertClick", &TfrmBaseGene::btnInsertClick);
+  r.Method("btnOpenClick", &TfrmBaseGene::btnOpenClick);
+  r.Method("btnDeleteClick", &TfrmBaseGene::btnDeleteClick);
+  r.Method("lstConditionEdited", &TfrmBaseGene::lstConditionEdited);
+  r.Method("lstConditionKeyDown", &TfrmBaseGene::lstConditionKeyDown);
+  r.Method("ToolButton1Click", &TfrmBaseGene::ToolButton1Click);
+  r.Method("ViewIconExecute", &TfrmBaseGene::ViewIconExecute);
+  r.Method("ViewSmallIconExecute", &TfrmBaseGene::ViewSmallIconExecute);
+  r.Method("ViewListExecute", &TfrmBaseGene::ViewListExecute);
+  r.Method("ViewReportExecute", &TfrmBaseGene::ViewReportExecute);
   r.Message(qv::CM_FOCUSCHANGED, &TfrmBaseGene::CMFocusChanged);
   r.Message(WM_OPENLOOKUP, &TfrmBaseGene::WMOpenLookup);
   r.Message(qv::WM_MOVE, &TfrmBaseGene::WMMove);
@@ -264,6 +274,8 @@ TfrmBaseGene::TfrmBaseGene(qv::TComponent* owner)
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(qv::mrCancel);
   btnCancel->OnClick = qv::TNotifyEvent(this, &TfrmBaseGene::btnCancelClick);
+
+  CreateSchemePanel();
 
   MainMidas->SetSupportCallbacks(false);
   SetErrorFocusControl(this);
@@ -720,19 +732,6 @@ void TfrmBaseGene::RightsApplied() {}
 
 void TfrmBaseGene::AfterConnect(qv::TSocketConnection&) {}
 
-// Schemes are stored by the scheme service.
-bool TfrmBaseGene::EncodeSchemeText(const std::string&, const std::string&, bool) {
-  return false;
-}
-
-// Schemes are stored by the scheme service.
-bool TfrmBaseGene::DecodeSchemeText(const std::string&, const std::string&) {
-  return false;
-}
-
-// Schemes are stored by the scheme service.
-void TfrmBaseGene::LoadSchemeList() {}
-
 bool TfrmBaseGene::SchemeOpened() {
   return true;
 }
@@ -765,7 +764,12 @@ void TfrmBaseGene::FormShow(qv::TObject* sender) {
     pgOptionChange(pgOption);
   }
   ConvertTexts();
-  LoadSchemeList();
+  PrepareSchemeColumns();
+  try {
+    LoadSchemeList();
+  } catch (const std::exception& e) {
+    ShowDialog(e.what(), qv::mtError, {qv::mbOK});
+  }
 }
 
 void TfrmBaseGene::pgOptionChanging(qv::TObject*, bool& allow_change) {

@@ -44,11 +44,19 @@
 namespace qv {
 class TClientDataSet;
 class TCustomGrid;
+class TImageList;
+class TLabel;
+class TListItem;
+class TMenuItem;
+class TPopupMenu;
 class TSocketConnection;
+class TToolBar;
+class TToolButton;
 }  // namespace qv
 
 namespace ravlet {
 
+class TLumListView;
 class TSelectPanel;
 
 // A replaced event handler, kept so that it can be put back or still run.
@@ -109,7 +117,9 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   virtual void AfterConnect(qv::TSocketConnection& connection);
   virtual bool EncodeSchemeText(const std::string& fields, const std::string& name, bool replace);
   virtual bool DecodeSchemeText(const std::string& fields, const std::string& text);
-  virtual void LoadSchemeList();
+  // Fills lstCondition with the user's schemes of this program; false
+  // without a server object. A failure of the server is raised again.
+  virtual bool LoadSchemeList();
   virtual bool SchemeOpened();
   bool RunHostAction(int32_t code) override;
   virtual void BeforeApplySchemeValue(qv::TComponent* component, const std::string& text);
@@ -245,6 +255,29 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   virtual void btnOkClick(qv::TObject* sender);
   virtual void btnCancelClick(qv::TObject* sender);
 
+  // --- the scheme panel ---------------------------------------------------------
+
+  // Saving: the focus to pnlCondition so that the field being left runs its
+  // exit check; a descendant asks for the name and stores the scheme.
+  virtual void btnInsertClick(qv::TObject* sender);
+  void btnOpenClick(qv::TObject* sender);
+  // Asks, deletes on the server and reloads; a refusal is raised with the
+  // server's text.
+  void btnDeleteClick(qv::TObject* sender);
+  // Renaming in place: blank, over 20 bytes in the interface code page or
+  // another scheme's name (case-sensitive) keep the old caption.
+  void lstConditionEdited(qv::TObject* sender, qv::TListItem* item, std::string& text);
+  void lstConditionKeyDown(qv::TObject* sender, qv::Word& key, qv::TShiftState shift);
+  // Cycles the four views by the published handler names.
+  void ToolButton1Click(qv::TObject* sender);
+  void ViewIconExecute(qv::TObject* sender);
+  void ViewSmallIconExecute(qv::TObject* sender);
+  void ViewListExecute(qv::TObject* sender);
+  void ViewReportExecute(qv::TObject* sender);
+  // The value text of the current values for a field list (one line per
+  // entry, then the kept rules); raises when a date rule cannot be applied.
+  std::string SchemeValueText(const std::string& fields);
+
   // --- components ---------------------------------------------------------------
 
   qv::TPanel* pnlCondition = nullptr;
@@ -259,6 +292,26 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   qv::TBitBtn* btnOk = nullptr;
   qv::TBitBtn* btnCancel = nullptr;
   std::unique_ptr<qv::TSocketConnection> MainMidas;
+  qv::TLabel* lblCondition = nullptr;
+  qv::TToolBar* ToolBar1 = nullptr;
+  qv::TToolButton* btnInsert = nullptr;
+  qv::TToolButton* btnOpen = nullptr;
+  qv::TToolButton* btnDelete = nullptr;
+  qv::TToolButton* ToolButton1 = nullptr;
+  qv::TPopupMenu* mnList = nullptr;
+  qv::TMenuItem* N7 = nullptr;
+  qv::TMenuItem* N8 = nullptr;
+  qv::TMenuItem* N9 = nullptr;
+  qv::TMenuItem* N10 = nullptr;
+  TLumListView* lstCondition = nullptr;
+  qv::TPopupMenu* muOperation = nullptr;
+  qv::TMenuItem* N2 = nullptr;
+  qv::TMenuItem* N3 = nullptr;
+  qv::TImageList* ImageList1 = nullptr;
+  qv::TImageList* ImageList2 = nullptr;
+  // The schemes of the user for this program, from the provider
+  // "pvdConSave", indexed on NCONDITION;CREATOR;PROGRAMME.
+  std::unique_ptr<qv::TClientDataSet> ClientDataSet1;
 
   // --- published ------------------------------------------------------------------
 
@@ -363,6 +416,13 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   // Enter in a grid: the next cell, a new row after the last one.
   void GridEnter(qv::TCustomGrid& grid);
   void ClearImeNames();
+  void CreateSchemePanel();
+  // The two columns of lstCondition, named from the language package.
+  void PrepareSchemeColumns();
+  // Locates the record of a scheme caption of this user and program.
+  bool LocateScheme(const std::string& caption);
+  // Re-evaluates kept rules of an opened scheme against today.
+  void ApplyKeptRules(const std::vector<std::string>& rules);
 
   int32_t GetResultCode() const { return ResultCode; }
   const std::string& GetProgramCode() const { return ProgramCode; }

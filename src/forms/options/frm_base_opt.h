@@ -104,6 +104,10 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void rdoExceptTimeClick(qv::TObject* sender);
   void btnOkClick(qv::TObject* sender) override;
   void btnCancelClick(qv::TObject* sender) override;
+  // Saves the conditions as a scheme: exit checks, the save dialog, the
+  // store, then the list reloaded whatever the store answered. A cancelled
+  // dialog stores nothing and reloads nothing.
+  void btnInsertClick(qv::TObject* sender) override;
   void btnSpdClick(qv::TObject* sender);
   void miOKExitClick(qv::TObject* sender);
   void miOKNoExitClick(qv::TObject* sender);
