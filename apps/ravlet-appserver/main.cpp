@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/ole_object.h"
 #include "platform/core/exception.h"
 #include "platform/midas/remote_server.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ravlet-appserver [--port N] [--bind ADDRESS] [--idle-timeout SECONDS]\n"
-    "                        [--max-per-peer N] [--allow PROGID]...\n"
+    "                        [--max-per-peer N] [--allow PROGID]... [--no-run-jobs]\n"
     "  --port N        TCP port to listen on (default 211; 0 picks a free one)\n"
     "  --bind ADDRESS  address to listen on (default 127.0.0.1, this machine only;\n"
     "                  0.0.0.0 for every interface)\n"
@@ -26,7 +27,11 @@ constexpr const char* kUsage =
     "                  (default 600; 0 never)\n"
     "  --max-per-peer N  connections one client address may hold (default 64)\n"
     "  --allow PROGID  offer only these server objects (default: every registered one)\n"
+    "  --no-run-jobs   store the report server's jobs without running them (by default\n"
+    "                  the report server object runs them at their due times)\n"
     "Prints \"listening on ADDRESS:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
+
+constexpr const char* kReportServerProgId = "ReportCounterS.dmReportCounter";
 
 // A decimal number up to max.
 bool ParseCount(std::string_view text, long max, long& value) {
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
   qv::TRemoteServer::Options options;
   options.bindAddress = "127.0.0.1";
   int port = 211;
+  bool runJobs = true;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -73,6 +79,9 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--bind" && hasValue) {
       options.bindAddress = args[++i];
+    } else if (arg == "--no-run-jobs") {
+      runJobs = false;
+
     } else if (arg == "--idle-timeout" && hasValue) {
       long seconds = 0;
       if (!ParseCount(args[++i], 7 * 24 * 3600, seconds)) {
@@ -115,6 +124,19 @@ int main(int argc, char** argv) {
   } catch (const qv::Exception& e) {
     std::cerr << "ravlet-appserver: cannot listen: " << e.Message() << "\n";
     return 1;
+  }
+  // The report server object runs its jobs while one lives in the process;
+  // this one lives as long as the server.
+  qv::Variant reportServer;
+  if (runJobs) {
+    setenv("RAVLET_RUN_JOBS", "1", 1);
+    try {
+      reportServer = qv::CreateOleObject(kReportServerProgId);
+    } catch (const std::exception& e) {
+      std::cerr << "ravlet-appserver: warning: jobs are not run: " << e.what() << "\n";
+    }
+  } else {
+    unsetenv("RAVLET_RUN_JOBS");
   }
   std::cout << "listening on " << options.bindAddress << ":" << server.Port() << std::endl;
 

@@ -1,26 +1,30 @@
 #include "driver.h"
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <string_view>
 
+#include "appserver/job_runner.h"
 #include "component_paths.h"
-#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/comctrls/list_items.h"
 #include "platform/vcl/comctrls/list_view.h"
 #include "json_variant.h"
 #include "key_names.h"
+#include "notice_records.h"
+#include "platform/classes/type_info.h"
+#include "platform/system/clock.h"
 #include "platform/text/string_utils.h"
 #include "platform/text/unicode.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/stdctrls/button.h"
-#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/grids/string_grid.h"
 #include "platform/vcl/screen.h"
-#include "platform/classes/type_info.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/win_control.h"
-#include "notice_records.h"
 #include "server_records.h"
 
 namespace ravlet::host {
@@ -81,7 +85,8 @@ JsonValue GridContents(const qv::TComponent& component) {
     rows.Append(std::move(row));
   }
   JsonValue widths = JsonValue::Array();
-  for (int c = 0; c < grid->ColCount(); ++c) widths.Append(static_cast<int64_t>(grid->ColWidths(c)));
+  for (int c = 0; c < grid->ColCount(); ++c)
+    widths.Append(static_cast<int64_t>(grid->ColWidths(c)));
   return JsonValue::Object({{"cells", std::move(rows)},
                             {"col", static_cast<int64_t>(grid->Col())},
                             {"row", static_cast<int64_t>(grid->Row())},
@@ -439,6 +444,13 @@ JsonValue TDriver::RunQuery(const std::string& command, const JsonValue& args, b
     result.Set("request", LastRequest(report_server_));
   } else if (command == "jobs") {
     result.Set("jobs", Jobs(report_server_));
+  } else if (command == "clock") {
+    // Moves this process's clock (it runs on from there) and lets the job
+    // runner in process do what has become due.
+    MoveClockTo(Required(args, "at").AsString());
+    if (!standin::JobRunner::WakeAllShared(std::chrono::seconds(30)))
+      throw EHostError("The job runner is still busy after 30 seconds");
+    result.Set("now", JsonValue(qv::FormatDateTime("yyyy-mm-dd hh:nn:ss", qv::Now())));
   } else if (command == "notices") {
     result.Set("notices", JobNotices(OptionalString(args, "jobNo")));
   } else if (command == "cells") {
@@ -696,6 +708,20 @@ void TDriver::ExceptionRaised(const std::exception& error) {
   if (const auto* known = dynamic_cast<const qv::Exception*>(&error))
     entry.Set("class", known->ClassName());
   exceptions_.Append(std::move(entry));
+}
+
+void MoveClockTo(const std::string& at) {
+  qv::TDateTime moment = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char tail = 0;
+  if (std::sscanf(at.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6 ||
+      !qv::TryEncodeDateTime(y, mo, d, h, mi, sec, 0, moment))
+    throw EHostError("\"" + at + "\" is no date and time written yyyy-mm-dd hh:nn:ss");
+  const auto set_at = std::chrono::steady_clock::now();
+  qv::SetClock([moment, set_at] {
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - set_at;
+    return moment + since.count() / 86400.0;
+  });
 }
 
 }  // namespace ravlet::host

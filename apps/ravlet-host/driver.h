@@ -116,4 +116,8 @@ class TDriver : public qv::TInputSource {
   std::deque<std::string> queued_dates_;
 };
 
+// Sets this process's clock to "yyyy-mm-dd hh:nn:ss"; it runs on from there.
+// EHostError for a text that is no such moment.
+void MoveClockTo(const std::string& at);
+
 }  // namespace ravlet::host

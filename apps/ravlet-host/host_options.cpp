@@ -20,6 +20,8 @@ const char* const kHostUsage =
     "  --no-open             do not open the window at start\n"
     "  --window-class NAME   (tests) the window class Open creates; \"\" for none\n"
     "  --pretty              replies over several indented lines, for reading\n"
+    "  --run-jobs            run the report server's jobs in this process (RAVLET_RUN_JOBS=1)\n"
+    "  --clock \"yyyy-mm-dd hh:nn:ss\"  (tests) the clock starts at that moment\n"
     "  --list-jobs           print the jobs the application server holds, one JSON line\n"
     "                        each, and end\n"
     "  --server HOST:PORT    the application server the module talks to, asked for the\n"
@@ -64,6 +66,10 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
       start_params = value();
     } else if (option == "--pretty") {
       options.Pretty = true;
+    } else if (option == "--run-jobs") {
+      options.RunJobs = true;
+    } else if (option == "--clock") {
+      options.Clock = value();
     } else if (option == "--list-jobs") {
       options.ListJobs = true;
     } else if (option == "--server") {

@@ -27,6 +27,10 @@ struct THostOptions {
   bool Pretty = false;
   // Print the jobs the application server holds and end.
   bool ListJobs = false;
+  // The report server object in process runs its jobs (a job runner).
+  bool RunJobs = false;
+  // "yyyy-mm-dd hh:nn:ss": the clock starts at that moment (tests).
+  std::string Clock;
   // "host:port" of the application server the module talks to, asked for
   // the stored jobs; empty: the server in process over the data folder.
   std::string Server;

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "appserver/job_runner.h"
+#include "appserver/report_counter.h"
 #include "driver.h"
 #include "host_choices.h"
 #include "host_options.h"
 #include "host_session.h"
-#include "server_records.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
@@ -27,6 +28,7 @@
 #include "platform/text/string_utils.h"
 #include "platform/variant/var_array.h"
 #include "platform/vcl/application.h"
+#include "server_records.h"
 
 namespace ravlet::host {
 
@@ -108,6 +110,14 @@ int RunHost(const THostOptions& options) {
   }
   setenv("QVR_REGISTRY", registry.c_str(), 1);
   if (!options.DataDir.empty()) setenv("RAVLET_DATA_DIR", options.DataDir.c_str(), 1);
+  if (!options.Clock.empty()) MoveClockTo(options.Clock);
+  // The report server's jobs run for as long as the host does, whichever
+  // report server objects come and go.
+  std::shared_ptr<standin::JobRunner> job_runner;
+  if (options.RunJobs) {
+    setenv("RAVLET_RUN_JOBS", "1", 1);
+    job_runner = standin::JobRunner::Shared(standin::TReportCounter::DefaultDatabaseFile());
+  }
 
   THostSession session(options.Library);
   if (options.WindowClass && !session.SelectWindowClass(*options.WindowClass))

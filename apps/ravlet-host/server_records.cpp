@@ -5,11 +5,11 @@
 
 #include "appserver/report_counter.h"
 #include "json_variant.h"
+#include "notice_records.h"
 #include "platform/automation/ole_call.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/text/string_utils.h"
 #include "platform/variant/var_array.h"
-#include "notice_records.h"
 
 namespace ravlet::host {
 
@@ -82,11 +82,54 @@ JsonValue LastRequest(const std::string& server) {
   return record;
 }
 
+// Texts of a row of JobDetails, by name.
+JsonValue Row(const qv::Variant& row, std::initializer_list<const char*> names,
+              std::initializer_list<int> variants = {}) {
+  JsonValue record = JsonValue::Object();
+  int column = 0;
+  const int low = qv::VarArrayLowBound(row, 1);
+  for (const char* name : names) {
+    const qv::Variant& value = row[low + column];
+    bool whole = false;
+    for (int v : variants) whole |= v == column;
+    record.Set(name, whole ? VariantToJson(value) : JsonValue(qv::VarToStr(value)));
+    ++column;
+  }
+  return record;
+}
+
+JsonValue Rows(const qv::Variant& list, std::initializer_list<const char*> names,
+               std::initializer_list<int> variants = {}) {
+  JsonValue rows = JsonValue::Array();
+  if (!list.IsArray()) return rows;
+  for (int i = qv::VarArrayLowBound(list, 1); i <= qv::VarArrayHighBound(list, 1); ++i)
+    rows.Append(Row(list[i], names, variants));
+  return rows;
+}
+
+// The schedule in words, the runs, the next five runs with their condition
+// values and the status history of a job.
+void AddDetails(TReportServer& server, JsonValue& record) {
+  const qv::Variant details =
+      server.Call("JobDetails", {qv::Variant(record.Find("jobNo")->AsString())});
+  const int low = qv::VarArrayLowBound(details, 1);
+  const std::string schedule = qv::VarToStr(details[low + 3]);
+  if (!schedule.empty()) record.Set("schedule", JsonValue(schedule));
+  record.Set("runs", Rows(details[low + 4],
+                          {"run", "due", "runDay", "values", "outcome", "output", "error",
+                           "coalesced", "attempts"},
+                          {3}));
+  if (!schedule.empty())
+    record.Set("nextRuns", Rows(details[low + 5], {"due", "runDay", "values", "error"}, {2}));
+  record.Set("history", Rows(details[low + 6], {"at", "status", "text"}));
+}
+
 JsonValue Jobs(const std::string& server) {
   TReportServer report_server(server);
   JsonValue jobs = JsonValue::Array();
   for (const qv::Variant& row : JobRows(report_server)) {
     JsonValue record = JobRecord(row);
+    AddDetails(report_server, record);
     AddNotices(record);
     jobs.Append(std::move(record));
   }

@@ -20,8 +20,12 @@ namespace ravlet::host {
 JsonValue LastRequest(const std::string& server);
 
 // Every job the server holds, oldest first, each as LastRequest gives it
-// but without the request: {"jobNo", ..., "submitted"}. An empty array when
-// there is none.
+// but without the request: {"jobNo", ..., "submitted"}, with its "runs"
+// ({"run", "due", "runDay", "values", "outcome", "output", "error",
+// "coalesced", "attempts"}) and status "history" ({"at", "status", "text"});
+// a periodic job also with its "schedule" in words and "nextRuns" ({"due",
+// "runDay", "values", "error"}, the next five with the condition values each
+// will get). An empty array when there is none.
 JsonValue Jobs(const std::string& server);
 
 // The jobs on `out`, one JSON value each (indented with `pretty`); with no

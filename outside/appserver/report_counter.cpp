@@ -1,9 +1,14 @@
 #include "appserver/report_counter.h"
 
+#include <cstdlib>
+
+#include "appserver/job_plan.h"
+#include "appserver/job_runner.h"
 #include "appserver/request_check.h"
 #include "common/data_folder.h"
 #include "platform/system/clock.h"
 #include "platform/text/string_utils.h"
+#include "platform/variant/variant_json.h"
 
 namespace standin {
 
@@ -52,7 +57,9 @@ std::shared_ptr<TReportCounter> TReportCounter::CreateDefault() {
 }
 
 TReportCounter::TReportCounter(const std::string& databaseFile)
-    : TAutoObject("TdmReportCounter"), store_(databaseFile) {
+    : TAutoObject("TdmReportCounter"), store_(databaseFile), runs_(store_.Db()) {
+  const char* runJobs = std::getenv("RAVLET_RUN_JOBS");
+  if (runJobs != nullptr && std::string(runJobs) == "1") runner_ = JobRunner::Shared(databaseFile);
   RegisterMethod("Request", 1, [this](Args& a) { return SubmitRequest(a[0], "Request", ""); });
   RegisterMethod("Request1", 2,
                  [this](Args& a) { return SubmitRequest(a[0], "Request1", qv::VarToStr(a[1])); });
@@ -191,6 +198,60 @@ TReportCounter::TReportCounter(const std::string& databaseFile)
     }
     return list;
   });
+
+  RegisterMethod("JobDetails", 1, [this](Args& a) {
+    std::lock_guard lock(mutex_);
+    return JobDetails(qv::Trim(qv::VarToStr(a[0])));
+  });
+}
+
+qv::Variant TReportCounter::JobDetails(const std::string& jobNo) {
+  std::optional<StoredJob> job = store_.FindJob(jobNo);
+  if (!job) BadArgument("There is no job \"" + jobNo + "\"");
+  auto when = [](qv::TDateTime at) { return qv::FormatDateTime("yyyy-mm-dd hh:nn", at); };
+
+  const std::vector<JobRun> runs = runs_.Runs(jobNo);
+  qv::Variant runList = qv::VarArrayCreate({0, static_cast<int>(runs.size()) - 1});
+  for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
+    const JobRun& r = runs[i];
+    qv::Variant values;
+    if (!r.values.empty()) values = qv::VariantFromJsonText(r.values);
+    runList[i] = qv::VarArrayOf(
+        {qv::Variant(static_cast<int32_t>(r.runNo)), qv::Variant(when(r.dueAt)),
+         qv::Variant(r.runDay), values, qv::Variant(r.outcome), qv::Variant(r.outputFile),
+         qv::Variant(r.error), qv::Variant(r.coalesced), qv::Variant(r.attempts)});
+  }
+
+  std::string words;
+  std::vector<RunPreview> previews;
+  try {
+    const JobPlan plan(*job);
+    if (plan.Periodic()) {
+      words = ravlet::rules::DescribeSchedule(plan.Times().Schedule());
+      if (IsRunnableStatus(job->status)) {
+        const JobProgress progress = runs_.Progress(jobNo);
+        previews = plan.Preview(progress.nextIndex, 5);
+      }
+    }
+  } catch (const std::exception& e) {
+    words = std::string("cannot be run: ") + e.what();
+  }
+  qv::Variant next = qv::VarArrayCreate({0, static_cast<int>(previews.size()) - 1});
+  for (int i = 0; i < static_cast<int>(previews.size()); ++i) {
+    const RunPreview& p = previews[i];
+    next[i] = qv::VarArrayOf(
+        {qv::Variant(when(p.dueAt)), qv::Variant(p.runDay), p.values, qv::Variant(p.error)});
+  }
+
+  const std::vector<JobEvent> events = store_.JobEvents(jobNo);
+  qv::Variant history = qv::VarArrayCreate({0, static_cast<int>(events.size()) - 1});
+  for (int i = 0; i < static_cast<int>(events.size()); ++i)
+    history[i] =
+        qv::VarArrayOf({qv::Variant(qv::FormatDateTime("yyyy-mm-dd hh:nn:ss", events[i].at)),
+                        qv::Variant(events[i].status), qv::Variant(events[i].text)});
+
+  return qv::VarArrayOf({qv::Variant(job->jobNo), qv::Variant(job->status),
+                         qv::Variant(job->statusText), qv::Variant(words), runList, next, history});
 }
 
 qv::Variant TReportCounter::SubmitRequest(const qv::Variant& request, const std::string& operation,
@@ -205,7 +266,9 @@ qv::Variant TReportCounter::SubmitRequest(const qv::Variant& request, const std:
       job.status = "Registered";
       job.statusText = "registered for a run on workstation " + computerName;
     }
-    return qv::Variant(store_.SubmitJob(job, qv::Now()));
+    const std::string jobNo = store_.SubmitJob(job, qv::Now());
+    if (runner_) runner_->JobArrived(jobNo);
+    return qv::Variant(jobNo);
   } catch (const std::exception& e) {
     lastError_ = operation + " refused: " + e.what();
     return qv::Variant("ERROR");

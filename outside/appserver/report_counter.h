@@ -27,6 +27,19 @@
 //                                        database, report kind, status, status
 //                                        text, submitted "yyyy-mm-dd hh:nn:ss"];
 //                                        an array 0..-1 when there is none
+//   JobDetails(jobNo)                 -> [jobNo, status, status text, schedule in
+//                                        words ("" unless periodic), runs, next
+//                                        runs, history]; runs: each [run no, due
+//                                        "yyyy-mm-dd hh:nn", run day, condition
+//                                        values, outcome, output file, error,
+//                                        coalesced due times, attempts]; next
+//                                        runs (up to five, periodic jobs): each
+//                                        [due, run day, condition values, error];
+//                                        history: each [at, status, text]
+//
+// Jobs run when the process runs a job runner on the database (see
+// appserver/job_runner.h): ravlet-appserver does, and so does any process
+// whose environment sets RAVLET_RUN_JOBS=1 when the object is created.
 //
 // The database is "report_server.db" in the data folder (see common/data_folder.h).
 
@@ -36,9 +49,12 @@
 #include <string>
 
 #include "appserver/report_store.h"
+#include "appserver/run_store.h"
 #include "platform/automation/auto_object.h"
 
 namespace standin {
+
+class JobRunner;
 
 inline constexpr const char* kReportServerProgId = "ReportCounterS.dmReportCounter";
 inline constexpr const char* kSchemeProvider = "pvdConSave";
@@ -52,14 +68,19 @@ class TReportCounter : public qv::TAutoObject {
   static std::string DefaultDatabaseFile();
 
   ReportStore& Store() { return store_; }
+  // The runner of this object's database, when the process runs jobs.
+  JobRunner* Runner() const { return runner_.get(); }
 
  private:
   qv::Variant SubmitRequest(const qv::Variant& request, const std::string& operation,
                             const std::string& computerName);
   qv::Variant SchemePacket();
+  qv::Variant JobDetails(const std::string& jobNo);
 
   std::mutex mutex_;  // one call at a time on this object's connection
   ReportStore store_;
+  RunStore runs_;
+  std::shared_ptr<JobRunner> runner_;
   std::string lastError_;
   std::optional<std::pair<std::string, std::string>> schemeSelection_;  // user, program
 };

@@ -266,6 +266,15 @@ std::vector<StoredJob> ReportStore::Jobs() {
   return jobs;
 }
 
+std::vector<StoredJob> ReportStore::RunnableJobs() {
+  Statement stmt = db_.Prepare(
+      std::string(kSelectJobs) +
+      "WHERE status IN ('Queued', 'Immediate', 'Scheduled', 'Periodic', 'Running') ORDER BY rowid");
+  std::vector<StoredJob> jobs;
+  while (stmt.Step()) jobs.push_back(ReadJob(stmt));
+  return jobs;
+}
+
 bool ReportStore::UpdateJobStatus(const std::string& jobNo, const std::string& status,
                                   const std::string& text, qv::TDateTime at) {
   Transaction tx(db_);

@@ -75,6 +75,9 @@ class ReportStore {
   std::optional<StoredJob> FindJob(const std::string& jobNo);
   // Every job, oldest first.
   std::vector<StoredJob> Jobs();
+  // The jobs the runner still has to run (queued, at a given time, periodic,
+  // or running when the server stopped), oldest first.
+  std::vector<StoredJob> RunnableJobs();
   // False when there is no such job.
   bool UpdateJobStatus(const std::string& jobNo, const std::string& status, const std::string& text,
                        qv::TDateTime at);

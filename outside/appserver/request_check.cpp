@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "appserver/job_plan.h"
 #include "platform/system/date_time.h"
 #include "platform/text/string_utils.h"
 
@@ -74,98 +75,8 @@ qv::TDateTime DateTime(const qv::Variant& v, const std::string& what) {
   }
 }
 
-std::string DateText(const qv::Variant& v, const std::string& what) {
-  std::string text = Text(v, what);
-  if (!IsDateText(text)) Reject(what + " is not a date written yyyymmdd: \"" + text + "\"");
-  return text;
-}
-
 bool IsLowerCaseKind(const std::string& kind) {
   return qv::LowerCase(kind) == kind && qv::UpperCase(kind) != kind;
-}
-
-void CheckCycle(const qv::Variant& cycle) {
-  if (CheckArray(cycle, "The cycle of the schedule", 0) < 1) {
-    Reject("The cycle of the schedule needs a mode and its parameters");
-  }
-  int mode = IntIn(cycle[0], "The cycle mode", 0, 3);
-  const qv::Variant& p = cycle[1];
-  switch (mode) {
-    case 0:
-      IntIn(p, "The number of days of the cycle", 1, 999);
-      break;
-    case 1:
-      if (CheckArray(p, "The weekly cycle", 0) != 1)
-        Reject("The weekly cycle needs [weeks, weekday]");
-      IntIn(p[0], "The number of weeks of the cycle", 1, 99);
-      IntIn(p[1], "The weekday of the cycle", 0, 6);
-      break;
-    case 2: {
-      int high = CheckArray(p, "The monthly cycle", 0);
-      if (high < 0) Reject("The monthly cycle is empty");
-      int sub = IntIn(p[0], "The kind of monthly cycle", 0, 1);
-      if (sub == 0) {
-        if (high != 2) Reject("The monthly cycle by day needs [0, months, day]");
-        IntIn(p[1], "The number of months of the cycle", 1, 99);
-        IntIn(p[2], "The day of the month of the cycle", 1, 31);
-      } else {
-        if (high != 3) Reject("The monthly cycle by weekday needs [1, months, position, weekday]");
-        IntIn(p[1], "The number of months of the cycle", 1, 99);
-        IntIn(p[2], "The weekday position of the cycle", 0, 4);
-        IntIn(p[3], "The weekday of the cycle", 0, 6);
-      }
-      break;
-    }
-    case 3: {
-      double hours = 0;
-      bool ok = false;
-      try {
-        if (p.IsStr()) {
-          ok = qv::TryStrToFloat(qv::Trim(p.AsString()), hours);
-        } else if (p.IsNumeric()) {
-          hours = p.AsDouble();
-          ok = true;
-        }
-      } catch (const qv::Exception&) {
-        ok = false;
-      }
-      if (!ok || !(hours > 0) || !std::isfinite(hours)) {
-        Reject("The hours of an hourly cycle must be a number above 0, not \"" + qv::VarToStr(p) +
-               "\"");
-      }
-      break;
-    }
-  }
-}
-
-void CheckSchedule(const qv::Variant& schedule) {
-  if (CheckArray(schedule, "The schedule", 0) < 3) {
-    Reject("The schedule needs [\"Y\", run time, cycle, range]");
-  }
-  if (!qv::SameText(Text(schedule[0], "The schedule's mark"), "Y")) {
-    Reject("The schedule's mark must be \"Y\"");
-  }
-  std::string time = Text(schedule[1], "The run time");
-  int hour = 0, minute = 0;
-  if (time.size() != 5 || time[2] != ':' || !qv::TryStrToInt(time.substr(0, 2), hour) ||
-      !qv::TryStrToInt(time.substr(3, 2), minute) || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59) {
-    Reject("The run time must be written hh:mm, not \"" + time + "\"");
-  }
-  CheckCycle(schedule[2]);
-  const qv::Variant& range = schedule[3];
-  int high = CheckArray(range, "The cycle range", 0);
-  if (high < 1) Reject("The cycle range needs [start, kind, ...]");
-  std::string start = DateText(range[0], "The start date of the cycle");
-  int kind = IntIn(range[1], "The kind of cycle range", 0, 2);
-  if (kind == 1) {
-    if (high < 2) Reject("The cycle range needs the number of runs");
-    IntIn(range[2], "The number of runs", 1, 999);
-  } else if (kind == 2) {
-    if (high < 2) Reject("The cycle range needs the end date");
-    std::string end = DateText(range[2], "The end date of the cycle");
-    if (end < start) Reject("The end date " + end + " lies before the start date " + start);
-  }
 }
 
 void CheckRules(const qv::Variant& rules) {
@@ -275,8 +186,8 @@ JobSubmission InspectRequest(const qv::Variant& request) {
     if (job.generationMode != 2 || !job.startTime) {
       Reject("A periodic job must be generated at its start time (mode 2 with a start time)");
     }
-    CheckSchedule(request[3]);
     CheckRules(request[4]);
+    CheckPeriodicRequest(request, *job.startTime);
     job.status = "Periodic";
     job.statusText = "periodic job, first run at " + TimeText(*job.startTime);
   } else if (job.generationMode == 1) {

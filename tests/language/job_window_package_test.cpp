@@ -63,6 +63,12 @@ const Text kTexts[] = {
     {"btnNotify", "Hint", "Choose the users to notify", "選擇需要通知的使用者"},
     {"btnPeriod", "Caption", "Periodic", "週期性"},
     {"btnPeriod", "Hint", "Periodic job settings", "週期性工作設定"},
+    {"tsPeriodOption", "Caption", "Periodic Settings", "週期性設定"},
+    {"rdoEveryWeek", "Caption", "Weekly", "每週"},
+    {"lblEveryHour2", "Caption", "hours the data are processed", "小時處理一次資料"},
+    {"rbCycleRang_3", "Caption", "End date", "退出日期"},
+    {"meStartDate", "Hint", "[F2] Date picker", "[F2]日期快手"},
+    {"gbDynamicFields", "Caption", "Changing Fields", "變動欄位"},
     {"miOKExit", "Caption", "Process and &Close the Job", "處理後直接退出作業(&C)"},
     {"miOKNoExit", "Caption", "Process and &Keep the Job Open", "處理後並不退出作業(&B)"},
     // The report window's package comes later in the chain and overrides the

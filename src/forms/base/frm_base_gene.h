@@ -252,7 +252,7 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   void FormKeyDown(qv::TObject* sender, qv::Word& key, qv::TShiftState shift);
   void FormKeyPress(qv::TObject* sender, char32_t& key);
   void FormResize(qv::TObject* sender);
-  void pgOptionChange(qv::TObject* sender);
+  virtual void pgOptionChange(qv::TObject* sender);
   void pgOptionChanging(qv::TObject* sender, bool& allow_change);
   void tsOption2Show(qv::TObject* sender);
   virtual void btnOkClick(qv::TObject* sender);

@@ -181,11 +181,32 @@ QV_DEFINE_CLASS(TfrmBaseOpt, TfrmBaseGene, r) {
   r.Method("edDateEnter", &TfrmBaseOpt::edDateEnter);
   r.Method("edDateExit", &TfrmBaseOpt::edDateExit);
   r.Method("FormDestroy", &TfrmBaseOpt::FormDestroy);
+  r.Method("btnPeriodClick", &TfrmBaseOpt::btnPeriodClick);
+  r.Method("rdoEverydayClick", &TfrmBaseOpt::rdoEverydayClick);
+  r.Method("rdoEveryWeekClick", &TfrmBaseOpt::rdoEveryWeekClick);
+  r.Method("rdoEveryMonthClick", &TfrmBaseOpt::rdoEveryMonthClick);
+  r.Method("rbEveryHourClick", &TfrmBaseOpt::rbEveryHourClick);
+  r.Method("rdomonth_1Click", &TfrmBaseOpt::rdomonth_1Click);
+  r.Method("rdomonth_2Click", &TfrmBaseOpt::rdomonth_2Click);
+  r.Method("rbCycleRang_1Click", &TfrmBaseOpt::rbCycleRang_1Click);
+  r.Method("rbCycleRang_2Click", &TfrmBaseOpt::rbCycleRang_2Click);
+  r.Method("rbCycleRang_3Click", &TfrmBaseOpt::rbCycleRang_3Click);
+  r.Method("meCycleRang_2Change", &TfrmBaseOpt::meCycleRang_2Change);
+  r.Method("meEndDateChange", &TfrmBaseOpt::meEndDateChange);
+  r.Method("meDayExit", &TfrmBaseOpt::meDayExit);
+  r.Method("meMonth_DExit", &TfrmBaseOpt::meMonth_DExit);
+  r.Method("sePeriodHourExit", &TfrmBaseOpt::sePeriodHourExit);
+  r.Method("edEveryHourExit", &TfrmBaseOpt::edEveryHourExit);
+  r.Method("edEveryHourKeyPress", &TfrmBaseOpt::edEveryHourKeyPress);
+  r.Method("meEndDateExit", &TfrmBaseOpt::meEndDateExit);
+  r.Method("tsPeriodOptionShow", &TfrmBaseOpt::tsPeriodOptionShow);
+  r.Method("cboconditionChange", &TfrmBaseOpt::cboconditionChange);
 }
 
 TfrmBaseOpt::TfrmBaseOpt(qv::TComponent* owner) : TfrmBaseGene(owner) {
   CreateSystemPageControls();
   CreatePanelControls();
+  CreatePeriodPage();
   OnDestroy = qv::TNotifyEvent(this, &TfrmBaseOpt::FormDestroy);
 }
 
@@ -267,6 +288,7 @@ void TfrmBaseOpt::CreatePanelControls() {
   btnPeriod->SetGroupIndex(kPeriodGroup);
   btnPeriod->SetAllowAllUp(true);
   btnPeriod->SetBounds(8, 10, 75, 25);
+  btnPeriod->OnClick = qv::TNotifyEvent(this, &TfrmBaseOpt::btnPeriodClick);
 
   btnSpd = Make<qv::TSpeedButton>(this, panel, "btnSpd");
   btnSpd->SetCaption("▼");
@@ -287,7 +309,8 @@ void TfrmBaseOpt::CreatePanelControls() {
   pmOKExit->Items()->Add(miOKNoExit);
 }
 
-// --- operations of this class ----------------------------------------------------
+// --- operations of this class
+// ----------------------------------------------------
 
 void TfrmBaseOpt::LoadUserRights() {
   const qv::Variant query = qv::VarArrayOf({qv::Variant(DbName), qv::Variant(UserID),
@@ -318,7 +341,8 @@ void TfrmBaseOpt::BuildSchemeFieldList() {
   }
 }
 
-// --- overrides ------------------------------------------------------------------
+// --- overrides
+// ------------------------------------------------------------------
 
 void TfrmBaseOpt::ArrangeSystemPage() {
   TfrmBaseGene::ArrangeSystemPage();
@@ -346,10 +370,13 @@ void TfrmBaseOpt::ArrangeSystemPage() {
 }
 
 bool TfrmBaseOpt::PrepareRequest() {
-  // In periodic mode the schedule and rules follow the inherited request;
-  // until the periodic page exists CollectEnvironment refuses periodic runs,
-  // so the inherited part fails there first.
-  return TfrmBaseGene::PrepareRequest();
+  if (!TfrmBaseGene::PrepareRequest()) return false;
+  // In periodic mode the schedule and rules follow the inherited request.
+  return !PeriodMode() || PreparePeriodicRequest();
+}
+
+bool TfrmBaseOpt::RequiredHasName(const std::string& list, const std::string& name) {
+  return CollectionHasName(list, name);
 }
 
 void TfrmBaseOpt::SetupOptions() {
@@ -366,7 +393,8 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& list) {
     std::string name;
     std::string code;
     SplitRequiredEntry(entry, name, code);
-    if (CollectionHasName(collection, name)) continue;
+    // An entry the new list names already is not kept twice.
+    if (CollectionHasName(collection, name) || CollectionHasName(list, name)) continue;
     const auto* control = dynamic_cast<const qv::TWinControl*>(FindComponent(name));
     if (control == nullptr) continue;
     const qv::TControl* page = PageOf(control, this);
@@ -531,7 +559,8 @@ bool TfrmBaseOpt::QueryFirstValue(const std::string& sql, const std::string& fie
   return true;
 }
 
-// --- event handlers -----------------------------------------------------------------
+// --- event handlers
+// -----------------------------------------------------------------
 
 void TfrmBaseOpt::FormCreate(qv::TObject* sender) {
   TfrmBaseGene::FormCreate(sender);

@@ -21,6 +21,7 @@
 #include "platform/variant/variant.h"
 
 namespace qv {
+class TComboBox;
 class TGroupBox;
 class TLabel;
 class TMaskEdit;
@@ -35,6 +36,7 @@ namespace ravlet {
 
 class TBitCheckBox;
 class TF2Button;
+class TQvEdit;
 class TQvRadioButton;
 class TQvSpinEdit;
 
@@ -60,7 +62,8 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // pages) to SchemeFields as "name.property;".
   virtual void BuildSchemeFieldList();
 
-  // --- overrides --------------------------------------------------------------
+  // --- overrides
+  // --------------------------------------------------------------
 
   void ArrangeSystemPage() override;
   bool PrepareRequest() override;
@@ -90,7 +93,8 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // True while periodic mode is on (btnPeriod down).
   bool PeriodMode() const;
 
-  // --- event handlers -----------------------------------------------------------
+  // --- event handlers
+  // -----------------------------------------------------------
 
   void FormCreate(qv::TObject* sender) override;
   void FormShow(qv::TObject* sender) override;
@@ -114,7 +118,38 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void edDateEnter(qv::TObject* sender);
   void edDateExit(qv::TObject* sender);
 
-  // --- components -----------------------------------------------------------------
+  // Periodic mode (the periodic page tsPeriodOption).
+  // Switches periodic mode on or off after btnPeriod has changed its state.
+  void btnPeriodClick(qv::TObject* sender);
+  // The cycle buttons: each sets its required list and shows its panel.
+  void rdoEverydayClick(qv::TObject* sender);
+  void rdoEveryWeekClick(qv::TObject* sender);
+  void rdoEveryMonthClick(qv::TObject* sender);
+  void rbEveryHourClick(qv::TObject* sender);
+  void rdomonth_1Click(qv::TObject* sender);
+  void rdomonth_2Click(qv::TObject* sender);
+  void rbCycleRang_1Click(qv::TObject* sender);
+  void rbCycleRang_2Click(qv::TObject* sender);
+  void rbCycleRang_3Click(qv::TObject* sender);
+  void meCycleRang_2Change(qv::TObject* sender);
+  void meEndDateChange(qv::TObject* sender);
+  // Field checks on leaving: counts become "1", days above 31 "31", the run
+  // time "0", hours "1"; an end date before the start is refused.
+  void meDayExit(qv::TObject* sender);
+  void meMonth_DExit(qv::TObject* sender);
+  void sePeriodHourExit(qv::TObject* sender);
+  void edEveryHourExit(qv::TObject* sender);
+  void edEveryHourKeyPress(qv::TObject* sender, char32_t& key);
+  void meEndDateExit(qv::TObject* sender);
+  // Shows the first run of a periodic job on the system page.
+  void pgOptionChange(qv::TObject* sender) override;
+  // Enlarges the window to at least 538 by 424.
+  void tsPeriodOptionShow(qv::TObject* sender);
+  // Shows the selected rule of cbocondition in the editors.
+  void cboconditionChange(qv::TObject* sender);
+
+  // --- components
+  // -----------------------------------------------------------------
 
   // On tsOption2, after edPrintDate.
   qv::TGroupBox* grpGenTime = nullptr;
@@ -139,7 +174,59 @@ class TfrmBaseOpt : public TfrmBaseGene {
   qv::TMenuItem* miOKExit = nullptr;
   qv::TMenuItem* miOKNoExit = nullptr;
 
-  // --- fields -----------------------------------------------------------------------
+  // The periodic page, the last page of pgOption.
+  qv::TTabSheet* tsPeriodOption = nullptr;
+  qv::TLabel* lblRunTime = nullptr;
+  TQvSpinEdit* sePeriodHour = nullptr;
+  qv::TLabel* lblPeriodHour = nullptr;
+  TQvSpinEdit* sePeriodMin = nullptr;
+  qv::TLabel* lblPeriodMin = nullptr;
+  qv::TGroupBox* gbCycleStyle = nullptr;
+  TQvRadioButton* rdoEveryday = nullptr;
+  TQvRadioButton* rdoEveryWeek = nullptr;
+  TQvRadioButton* rdoEveryMonth = nullptr;
+  TQvRadioButton* rbEveryHour = nullptr;
+  qv::TPanel* pnDay = nullptr;
+  qv::TLabel* lblDay1 = nullptr;
+  TQvSpinEdit* meDay = nullptr;
+  qv::TLabel* lblDay2 = nullptr;
+  qv::TPanel* pnWeek = nullptr;
+  qv::TLabel* lblWeek1 = nullptr;
+  TQvSpinEdit* meWeek = nullptr;
+  qv::TLabel* lblWeek2 = nullptr;
+  qv::TComboBox* cboDayofWeek = nullptr;
+  qv::TPanel* pnMonth = nullptr;
+  TQvRadioButton* rdomonth_1 = nullptr;
+  TQvSpinEdit* meMonth_M1 = nullptr;
+  qv::TLabel* lblMonth1 = nullptr;
+  TQvSpinEdit* meMonth_D = nullptr;
+  qv::TLabel* lblMonth2 = nullptr;
+  TQvRadioButton* rdomonth_2 = nullptr;
+  TQvSpinEdit* meMonth_M2 = nullptr;
+  qv::TLabel* lblMonth3 = nullptr;
+  qv::TComboBox* cbo1Month_M2 = nullptr;
+  qv::TComboBox* cbo2Month_M2 = nullptr;
+  qv::TPanel* pnEveryHour = nullptr;
+  qv::TLabel* lblEveryHour = nullptr;
+  TQvEdit* edEveryHour = nullptr;
+  qv::TLabel* lblEveryHour2 = nullptr;
+  qv::TGroupBox* gbCycleRang = nullptr;
+  qv::TLabel* lblStartDate = nullptr;
+  qv::TMaskEdit* meStartDate = nullptr;
+  TF2Button* btnStartDate = nullptr;
+  TQvRadioButton* rbCycleRang_1 = nullptr;
+  TQvRadioButton* rbCycleRang_2 = nullptr;
+  TQvSpinEdit* meCycleRang_2 = nullptr;
+  qv::TLabel* lblCycleRang_2 = nullptr;
+  TQvRadioButton* rbCycleRang_3 = nullptr;
+  qv::TMaskEdit* meEndDate = nullptr;
+  TF2Button* btnEndDate = nullptr;
+  qv::TGroupBox* gbDynamicFields = nullptr;
+  qv::TLabel* lblCondition = nullptr;
+  qv::TComboBox* cbocondition = nullptr;
+
+  // --- fields
+  // -----------------------------------------------------------------------
 
   // RequiredFields as it stood on the first switch to periodic mode.
   std::string SavedRequiredFields;
@@ -160,6 +247,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   std::unique_ptr<qv::TStringList> DateRules;
   // "yyyymmdd" of the first run of a periodic job.
   std::string FirstRunDate;
+  // The schedule and rule arrays of the last periodic request.
+  qv::Variant ScheduleArray;
+  qv::Variant RuleArray;
   bool CloseAfterSubmit = true;
   // Recipients XML of the completion notification.
   std::string NotifyRecipients;
@@ -181,6 +271,21 @@ class TfrmBaseOpt : public TfrmBaseGene {
  private:
   void CreateSystemPageControls();
   void CreatePanelControls();
+  void CreatePeriodPage();
+  // The periodic part of PrepareRequest; false stops the request.
+  bool PreparePeriodicRequest();
+  // Builds DateRules and the items of cbocondition from the date and
+  // year-month conditions.
+  void BuildRuleList();
+  // Shows one cycle parameter panel on the common spot, hiding the others.
+  void ShowCyclePanel(qv::TPanel* panel);
+  // Whether the comma-separated required list holds an entry of that name.
+  static bool RequiredHasName(const std::string& list, const std::string& name);
+  // Sets CycleRequired and passes the composed option lists on.
+  void ApplyCycleRequired(const std::string& list);
+  // Start and end date "yyyymmdd" of the periodic page; empty when not a date.
+  std::string StartDateText();
+  std::string EndDateText();
   // Puts the start date-time and generation mode into env (step 5 of
   // CollectEnvironment); false after showing "E;000005;".
   bool CollectGenerationTime(qv::Variant& env);
