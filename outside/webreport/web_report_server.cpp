@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <set>
 #include <stdexcept>
 
@@ -168,6 +169,8 @@ void WebReportServer::Start(int port) {
     throw std::runtime_error("Cannot listen on 127.0.0.1:" + std::to_string(port));
   }
   thread_ = std::thread([this] { server_->http.listen_after_bind(); });
+  // A Stop before the loop runs would be lost and the join would wait forever.
+  while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void WebReportServer::Stop() {
