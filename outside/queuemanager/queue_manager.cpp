@@ -55,9 +55,9 @@ TQueueManager::Result TQueueManager::OpenReport(const qv::Variant& request, std:
   if (found == TFindStatus::NoJob) return NoSuchJob;
   if (found == TFindStatus::NoOutput) return NoOutput;
   try {
-    const std::string html =
-        RenderReportFile(job, CultureOfCodePage(qv::GetAnsiCodePage()));
-    const std::string path = DataFolder(kQueueManagerProgId) + job.program_code + "_" + job_no + ".html";
+    const std::string html = RenderReportFile(job, CultureOfCodePage(qv::GetAnsiCodePage()));
+    const std::string path =
+        DataFolder(kQueueManagerProgId) + job.program_code + "_" + job_no + ".html";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << html;
     out.close();

@@ -100,8 +100,7 @@ std::string ConditionValue(const std::vector<std::string>& line, TCulture cultur
   auto at = [&](size_t i) { return i < line.size() ? line[i] : std::string(); };
   if (at(0) == "Selection" && (at(1) == "range" || at(1) == "list")) {
     std::string text = Text(at(1), culture);
-    const std::string first =
-        at(1) == "range" && at(2).empty() ? Text("open", culture) : at(2);
+    const std::string first = at(1) == "range" && at(2).empty() ? Text("open", culture) : at(2);
     const std::string second = at(3).empty() ? Text("open", culture) : at(3);
     text = qv::StringReplace(text, "%1", first, qv::rfReplaceAll);
     return qv::StringReplace(text, "%2", second, qv::rfReplaceAll);
@@ -313,8 +312,8 @@ std::string RenderReportPage(const TReportJob& job, const TReportFile& report, T
 
 std::string RenderErrorPage(int status, const std::string& reason, TCulture culture) {
   const std::string title = Text(std::to_string(status), culture);
-  const std::string body = "<h1 id=\"title\">" + HtmlEscape(title) +
-                           "</h1>\n<p id=\"error\">" + HtmlEscape(reason) + "</p>\n";
+  const std::string body = "<h1 id=\"title\">" + HtmlEscape(title) + "</h1>\n<p id=\"error\">" +
+                           HtmlEscape(reason) + "</p>\n";
   return Page(culture, title, body);
 }
 

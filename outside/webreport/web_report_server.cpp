@@ -39,11 +39,11 @@ TWebReportAnswer AnswerReportView(const std::multimap<std::string, std::string>&
   // The culture comes first: every later answer is written in it.
   TCulture culture = TCulture::En;
   const auto culture_entry = params.find("Culture");
-  const bool culture_ok = params.count("Culture") == 1 &&
-                          ParseCulture(culture_entry->second, culture);
+  const bool culture_ok =
+      params.count("Culture") == 1 && ParseCulture(culture_entry->second, culture);
 
-  static const std::set<std::string> known = {"UserID",  "CompanyID", "DbName",
-                                              "Culture", "ReportID",  "ExtName",
+  static const std::set<std::string> known = {"UserID",    "CompanyID",   "DbName",
+                                              "Culture",   "ReportID",    "ExtName",
                                               "MainTable", "IsPageBreak", "SendKey"};
   std::map<std::string, std::string> values;
   for (const auto& [name, value] : params) {
@@ -56,8 +56,8 @@ TWebReportAnswer AnswerReportView(const std::multimap<std::string, std::string>&
       return Error(400, "The parameter " + name + " is not valid text", culture);
     values[name] = value;
   }
-  for (const char* required :
-       {"UserID", "CompanyID", "DbName", "Culture", "ReportID", "ExtName", "MainTable", "SendKey"}) {
+  for (const char* required : {"UserID", "CompanyID", "DbName", "Culture", "ReportID", "ExtName",
+                               "MainTable", "SendKey"}) {
     if (!values.count(required))
       return Error(400, std::string("The parameter ") + required + " is missing", culture);
   }
@@ -105,8 +105,10 @@ TWebReportAnswer AnswerReportView(const std::multimap<std::string, std::string>&
   if (!qv::SameText(job.program_code, report_id) || !qv::SameText(job.user_id, values["UserID"]) ||
       !qv::SameText(job.company_id, values["CompanyID"]) ||
       !qv::SameText(job.db_name, values["DbName"]))
-    return Error(403, "Job " + job_no + " is not a report " + report_id + " of this user, company and database",
-                 culture);
+    return Error(
+        403,
+        "Job " + job_no + " is not a report " + report_id + " of this user, company and database",
+        culture);
   if (found == TFindStatus::NoOutput)
     return Error(404, "The report of job " + job_no + " has not been produced", culture);
   try {

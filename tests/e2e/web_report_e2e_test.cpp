@@ -30,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoSite = "WebReportSiteUrl not Exists, Please Check the table WebReportConfig";
+constexpr const char* kNoSite =
+    "WebReportSiteUrl not Exists, Please Check the table WebReportConfig";
 
 class ReportDesignEndToEnd : public ::testing::Test {
  public:  // the failure tables prepare the fixture from plain functions
@@ -104,9 +105,9 @@ class ReportDesignEndToEnd : public ::testing::Test {
         .AsString();
   }
   static std::string WindowProperty(HostProcess& host, const char* name) {
-    const JsonValue window = Member(
-        Send(host, Command("window", {{"properties", JsonValue::Array({JsonValue(name)})}})),
-        "window");
+    const JsonValue window =
+        Member(Send(host, Command("window", {{"properties", JsonValue::Array({JsonValue(name)})}})),
+               "window");
     return Member(Member(window, "properties"), name).AsString();
   }
   // Clicks the button and answers every dialog with OK; their texts.
@@ -191,18 +192,23 @@ TEST_F(ReportDesignEndToEnd, DesignFailuresAreShownAndTheButtonComesBack) {
   struct Case {
     const char* name;
     void (*prepare)(ReportDesignEndToEnd&);
-    std::vector<std::string> texts;  // a part of each dialog, in order
+    std::vector<std::string> texts;   // a part of each dialog, in order
     const char* queue_manager_asked;  // a part of its record, or "" when not asked
   } cases[] = {
-      {"no queue manager", [](ReportDesignEndToEnd& t) { t.Unregister("QueueManagerC.Class1"); },
-       {"启动队列管理员失败! "}, ""},
+      {"no queue manager",
+       [](ReportDesignEndToEnd& t) { t.Unregister("QueueManagerC.Class1"); },
+       {"启动队列管理员失败! "},
+       ""},
       // The failed registration still asks the designer, for the job "ERROR".
-      {"Request1 refused", [](ReportDesignEndToEnd& t) { t.FillTodaysJobNumbers(); },
-       {"Request1 refused: All 99999 job numbers", "开启报表失败! "}, "\"ERROR\""},
+      {"Request1 refused",
+       [](ReportDesignEndToEnd& t) { t.FillTodaysJobNumbers(); },
+       {"Request1 refused: All 99999 job numbers", "开启报表失败! "},
+       "\"ERROR\""},
       // The server module finds no interval codes: no report, nothing to open.
       {"the report is not produced",
        [](ReportDesignEndToEnd& t) { t.ChangeDemoData("DELETE FROM MRPMB"); },
-       {"产生报表失败! 原因: "}, ""},
+       {"产生报表失败! 原因: "},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,8 +217,8 @@ TEST_F(ReportDesignEndToEnd, DesignFailuresAreShownAndTheButtonComesBack) {
     std::ofstream(client_ + "SkeldorS.ini") << "[WorkDLLPath]\r\nPath1=S_PKG\\\r\n";
     std::filesystem::copy_file(RAVLET_REGISTRY_FILE, env.RegistryFile(),
                                fs::copy_options::overwrite_existing);
-    env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" +
-                       client_ + "\"\n\"ServerPath\"=\"" + client_ + "\"");
+    env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n\"ClientPath\"=\"" + client_ +
+                       "\"\n\"ServerPath\"=\"" + client_ + "\"");
     env.AppendRegistry("[HKEY_LOCAL_MACHINE\\Software\\Hoskin\\Ferrolund]\n\"GoAhead\"=\"1\"");
     c.prepare(*this);
     auto host = Start();
@@ -254,9 +260,9 @@ TEST_F(ReportDesignEndToEnd, WebReportOpensTheViewersPageInTheBrowser) {
   // it fetched was the report.
   const std::string record = Record("browser.jsonl");
   size_t last = 0;
-  for (const char* call : {"\"Visible :=\"", "\"Left :=\"", "\"Top :=\"", "\"Height :=\"",
-                           "\"Width :=\"", "\"MenuBar :=\"", "\"AddressBar :=\"",
-                           "\"ToolBar :=\"", "\"Navigate\""}) {
+  for (const char* call :
+       {"\"Visible :=\"", "\"Left :=\"", "\"Top :=\"", "\"Height :=\"", "\"Width :=\"",
+        "\"MenuBar :=\"", "\"AddressBar :=\"", "\"ToolBar :=\"", "\"Navigate\""}) {
     const size_t at = record.find(call, last);
     ASSERT_NE(at, std::string::npos) << call << " in order in " << record;
     last = at;
@@ -330,8 +336,7 @@ TEST_F(ReportDesignEndToEnd, WebReportWithTheApplicationServerOverTcp) {
   auto host = Start();
   EXPECT_EQ(Get(*host, "btnDesign", "Enabled"), "False");
   EXPECT_TRUE(ClickThrough(*host, "btnWebDesign").empty());
-  EXPECT_NE(Record("browser.jsonl").find("200 OK"), std::string::npos)
-      << Record("browser.jsonl");
+  EXPECT_NE(Record("browser.jsonl").find("200 OK"), std::string::npos) << Record("browser.jsonl");
   Quit(*host);
 }
 
@@ -366,7 +371,8 @@ TEST_F(ReportDesignEndToEnd, TheAddressShowsTheReportsRowsInARealBrowser) {
   ASSERT_EQ(status, 0) << seen;
   EXPECT_NE(seen.find("title: 报表 RAVLET "), std::string::npos) << seen;
   for (const char* row : {"D001", "D007", "M001", "M003"})
-    EXPECT_NE(seen.find(std::string("row: ") + row + "|"), std::string::npos) << row << "\n" << seen;
+    EXPECT_NE(seen.find(std::string("row: ") + row + "|"), std::string::npos) << row << "\n"
+                                                                              << seen;
   EXPECT_EQ(seen.find("row: W001|"), std::string::npos) << seen;
 }
 

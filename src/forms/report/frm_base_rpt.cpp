@@ -10,17 +10,17 @@
 #include "forms/report/web_report_address.h"
 #include "platform/automation/ole_call.h"
 #include "platform/automation/ole_object.h"
+#include "platform/graphics/font.h"
 #include "platform/net/xml_http_request.h"
 #include "platform/system/clock.h"
 #include "platform/system/shell.h"
 #include "platform/text/string_utils.h"
+#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/combo_box.h"
 #include "platform/vcl/stdctrls/edit.h"
-#include "platform/graphics/font.h"
 #include "platform/vcl/stdctrls/group_box.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/speed_button.h"
 #include "runtime/alert_log.h"
@@ -741,8 +741,9 @@ void TfrmBaseRpt::btnDesignClick(qv::TObject*) {
   }
   int32_t reply = -1;
   try {
-    const qv::Variant job = qv::VarArrayOf({qv::Variant(job_no), qv::Variant(ReportNumberOf(job_no)),
-                                            qv::Variant(UserID), qv::Variant(ProductID)});
+    const qv::Variant job =
+        qv::VarArrayOf({qv::Variant(job_no), qv::Variant(ReportNumberOf(job_no)),
+                        qv::Variant(UserID), qv::Variant(ProductID)});
     reply = qv::OleCall(manager, "OpenReport",
                         {qv::VarArrayOf({job, qv::Variant(UserID), qv::Variant(true)})})
                 .AsInteger();

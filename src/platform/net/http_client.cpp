@@ -105,8 +105,7 @@ THttpResponse HttpRequest(const std::string& method, const std::string& url,
   request.response_handler = [](const httplib::Response&) { return true; };
 
   const httplib::Result result = client.send(request);
-  if (!result)
-    throw EHttpError("No answer from " + url + ": " + ErrorText(result.error()));
+  if (!result) throw EHttpError("No answer from " + url + ": " + ErrorText(result.error()));
   THttpResponse response;
   response.status = result->status;
   response.reason = result->reason;

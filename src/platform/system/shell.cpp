@@ -66,8 +66,8 @@ TShellResult ShellExecute(const std::string& verb, const std::string& target) {
   }
   const std::string opener = ShellOpener();
   if (opener.empty()) {
-    result.reason = "This desktop has no program to open \"" + target +
-                    "\" (xdg-open is not installed)";
+    result.reason =
+        "This desktop has no program to open \"" + target + "\" (xdg-open is not installed)";
     return result;
   }
   std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(target.c_str()),

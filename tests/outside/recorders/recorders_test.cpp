@@ -71,7 +71,8 @@ TEST_F(RecordersTest, TheBrowserKeepsItsWindowSettingsAndAddressAndRecordsThem) 
   browser.Put("addressbar", Variant(0));
   browser.Put("toolbar", Variant(0));
   // Port 1 answers nobody here: the navigation is kept and its failure recorded.
-  Variant url("http://127.0.0.1:1/QVReport/Server/ReportView.aspx?UserID=DS&SendKey=20240301090503");
+  Variant url(
+      "http://127.0.0.1:1/QVReport/Server/ReportView.aspx?UserID=DS&SendKey=20240301090503");
   browser.Call("Navigate", {VarRef(url)});
 
   EXPECT_TRUE(browser.Get("Visible").AsBoolean());

@@ -53,8 +53,7 @@ class WebReportTest : public ::testing::Test {
     const std::string job_no = store.SubmitJob(job, qv::EncodeDateTime(2024, 3, 1, 9, 0, 0, 0));
     if (with_output) {
       std::filesystem::create_directories(env_.DataDir() + "reports");
-      std::ofstream(env_.DataDir() + "reports/" + program + "_" + job_no + ".csv",
-                    std::ios::binary)
+      std::ofstream(env_.DataDir() + "reports/" + program + "_" + job_no + ".csv", std::ios::binary)
           << kReport;
     }
     return job_no;
@@ -86,9 +85,12 @@ TEST_F(WebReportTest, TheJobsReportIsAPageWithTitleConditionsAndEscapedRows) {
   const standin::TWebReportAnswer answer = standin::AnswerReportView(For(job_no));
   ASSERT_EQ(answer.status, 200) << answer.html;
   for (const std::string part :
-       {"<title>Report RAVLET " + job_no + "</title>", std::string("<th>Interval codes</th><td>from D001 to (open)</td>"),
-        std::string("<th>Print date</th><td>20240301</td>"), std::string("<th>Interval code</th><th>Name</th>"),
-        std::string("<td>D001</td><td>Drill, small</td>"), std::string("<td>say &quot;hi&quot;</td>"),
+       {"<title>Report RAVLET " + job_no + "</title>",
+        std::string("<th>Interval codes</th><td>from D001 to (open)</td>"),
+        std::string("<th>Print date</th><td>20240301</td>"),
+        std::string("<th>Interval code</th><th>Name</th>"),
+        std::string("<td>D001</td><td>Drill, small</td>"),
+        std::string("<td>say &quot;hi&quot;</td>"),
         std::string("<td>&lt;script&gt;alert(1)&lt;/script&gt;</td>"), std::string("2 rows")})
     EXPECT_NE(answer.html.find(part), std::string::npos) << part << "\n" << answer.html;
   EXPECT_EQ(answer.html.find("<script>"), std::string::npos);
@@ -132,26 +134,41 @@ TEST_F(WebReportTest, BadParametersAndOtherJobsGetAnErrorPageWithTheRightStatus)
        With(With(For(other_program), "ReportID", "RAVLET"), "MainTable",
             "RAVLET" + other_program + other_program.substr(0, 8) + "0001"),
        403, "not a report RAVLET"},
-      {"missing culture", [&] { Params p = For(job_no); p.erase("Culture"); return p; }(), 400,
-       "Culture is missing"},
-      {"missing ExtName", [&] { Params p = For(job_no); p.erase("ExtName"); return p; }(), 400,
-       "ExtName is missing"},
+      {"missing culture",
+       [&] {
+         Params p = For(job_no);
+         p.erase("Culture");
+         return p;
+       }(),
+       400, "Culture is missing"},
+      {"missing ExtName",
+       [&] {
+         Params p = For(job_no);
+         p.erase("ExtName");
+         return p;
+       }(),
+       400, "ExtName is missing"},
       {"unknown culture", With(For(job_no), "Culture", "fr"), 400, "not en, zh-CHS or zh-CHT"},
-      {"repeated user", [&] { Params p = For(job_no); p.emplace("UserID", "EVE"); return p; }(),
+      {"repeated user",
+       [&] {
+         Params p = For(job_no);
+         p.emplace("UserID", "EVE");
+         return p;
+       }(),
        400, "more than once"},
       {"huge value", With(For(job_no), "UserID", huge), 400, "UserID is too long"},
       {"not UTF-8", With(For(job_no), "UserID", "\xff\xfe"), 400, "not valid text"},
       {"send key of letters", With(For(job_no), "SendKey", "2024030109050x"), 400,
        "fourteen digits"},
-      {"page break of another kind", With(For(job_no), "IsPageBreak", "maybe"), 400,
-       "IsPageBreak"},
+      {"page break of another kind", With(For(job_no), "IsPageBreak", "maybe"), 400, "IsPageBreak"},
       {"main table of another report", With(For(job_no), "MainTable", "RPT01" + job_no), 400,
        "does not belong to report RAVLET"},
       {"report number of another day",
        With(For(job_no), "MainTable", "RAVLET" + job_no + "202301010001"), 400,
        "does not belong to job"},
-      {"a path in the main table", With(For(job_no), "MainTable", "RAVLET../../../../etc/passwd..."),
-       400, "names no job number"},
+      {"a path in the main table",
+       With(For(job_no), "MainTable", "RAVLET../../../../etc/passwd..."), 400,
+       "names no job number"},
       {"quotes and markup are escaped",
        With(For(job_no), "Culture", "\"><script>alert('x')</script>"), 400,
        "&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
@@ -198,8 +215,8 @@ TEST_F(WebReportTest, OverTcpTheServerAnswersTheViewerAndNothingElse) {
     std::string method, url;
     int status;
   } cases[] = {
-      {"encoded ampersand in a value", "GET",
-       view + query + "UserID=D%26S", 400},  // now given twice
+      {"encoded ampersand in a value", "GET", view + query + "UserID=D%26S",
+       400},  // now given twice
       {"another page", "GET", server.Site() + "/Server/Other.aspx", 404},
       {"a climb out of the site", "GET", server.Site() + "/Server/../../etc/passwd", 404},
       {"an encoded climb", "GET", server.Site() + "/Server/%2e%2e/%2e%2e/etc/passwd", 404},

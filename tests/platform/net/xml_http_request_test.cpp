@@ -2,22 +2,23 @@
 // against a server in this process; the HTTP client's address checks; the
 // shell's open with a recording opener.
 
+#include "platform/net/xml_http_request.h"
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/automation/ole_object.h"
 #include "platform/net/http_client.h"
-#include "platform/net/xml_http_request.h"
 #include "platform/system/shell.h"
 #include "support/temp_install.h"
 
@@ -140,8 +141,7 @@ TEST_F(XmlHttpTest, AHeaderValueCannotAddHeadersOfItsOwn) {
   request.Call("open", {Variant("GET"), Variant(Url("/page"))});
   EXPECT_THROW(request.Call("setRequestHeader", {Variant("X-A"), Variant("1\r\nX-B: 2")}),
                qv::EOleError);
-  EXPECT_THROW(request.Call("setRequestHeader", {Variant("X-A: 1"), Variant("2")}),
-               qv::EOleError);
+  EXPECT_THROW(request.Call("setRequestHeader", {Variant("X-A: 1"), Variant("2")}), qv::EOleError);
 }
 
 TEST(HttpUrl, SplitsTheAddress) {
@@ -162,8 +162,8 @@ class ShellOpenTest : public ::testing::Test {
     const std::string name = "opener" + std::to_string(exit_code) + ".sh";
     const std::string path = (install_.Root() / name).string();
     install_.WriteFile(name, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" +
-                                        (install_.Root() / "opened.txt").string() + "\"\nexit " +
-                                        std::to_string(exit_code) + "\n");
+                                 (install_.Root() / "opened.txt").string() + "\"\nexit " +
+                                 std::to_string(exit_code) + "\n");
     chmod(path.c_str(), 0755);
     return path;
   }
