@@ -1,6 +1,7 @@
 #include "browser/browser.h"
 
 #include "common/call_recorder.h"
+#include "platform/net/http_client.h"
 #include "platform/system/clock.h"
 #include "platform/text/string_utils.h"
 
@@ -9,6 +10,8 @@ namespace standin {
 namespace {
 
 constexpr const char* kLog = "browser";
+// A page larger than this is not kept.
+constexpr size_t kMaxPage = 8u << 20;
 
 }  // namespace
 
@@ -47,10 +50,27 @@ TBrowser::TBrowser() : TAutoObject("TInternetExplorer") {
     }
     qv::Variant args = qv::VarArrayCreate({0, static_cast<int>(a.Count()) - 1});
     for (size_t i = 0; i < a.Count(); ++i) args[static_cast<int>(i)] = a[i];
-    Record("Navigate", args);
+    // The page is fetched as a browser would; what came back (or why
+    // nothing did) goes into the record, so an unreachable page is seen.
+    TPage page = Fetch(url);
+    CallRecorder::Named(kLog).Record(
+        {qv::Now(), kBrowserProgId, "Navigate", args, qv::Variant(page.outcome)});
     std::lock_guard lock(mutex_);
     location_ = url;
+    page_ = std::move(page);
     return qv::Variant();
+  });
+  RegisterProperty("StatusCode", [this] {
+    std::lock_guard lock(mutex_);
+    return qv::Variant(page_.status);
+  });
+  RegisterProperty("Document", [this] {
+    std::lock_guard lock(mutex_);
+    return qv::Variant(page_.body);
+  });
+  RegisterProperty("LocationName", [this] {
+    std::lock_guard lock(mutex_);
+    return qv::Variant(page_.title);
   });
   RegisterProperty("LocationURL", [this] {
     std::lock_guard lock(mutex_);
@@ -64,6 +84,25 @@ TBrowser::TBrowser() : TAutoObject("TInternetExplorer") {
   });
   RegisterMethod("RecordedCalls", 0,
                  [](Args&) { return RecordedCallsAsVariant(CallRecorder::Named(kLog).Calls()); });
+}
+
+TBrowser::TPage TBrowser::Fetch(const std::string& url) {
+  TPage page;
+  try {
+    qv::THttpOptions options;
+    options.max_body = kMaxPage;
+    qv::THttpResponse response = qv::HttpRequest("GET", url, {}, {}, options);
+    page.status = response.status;
+    page.body = std::move(response.body);
+    page.outcome = std::to_string(response.status) + " " + response.reason;
+    const size_t open = page.body.find("<title>");
+    const size_t close = page.body.find("</title>", open == std::string::npos ? 0 : open);
+    if (open != std::string::npos && close != std::string::npos)
+      page.title = page.body.substr(open + 7, close - open - 7);
+  } catch (const std::exception& e) {
+    page.outcome = std::string("unreachable: ") + e.what();
+  }
+  return page;
 }
 
 void TBrowser::Record(const std::string& operation, const qv::Variant& args) {

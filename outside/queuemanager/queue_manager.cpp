@@ -1,9 +1,14 @@
 #include "queuemanager/queue_manager.h"
 
+#include <fstream>
+
 #include "common/call_recorder.h"
+#include "common/data_folder.h"
 #include "platform/system/clock.h"
 #include "platform/system/date_time.h"
+#include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
+#include "webreport/report_view.h"
 
 namespace standin {
 
@@ -18,15 +23,6 @@ bool IsList(const qv::Variant& v, int count) {
 
 const qv::Variant& At(const qv::Variant& list, int i) {
   return list[qv::VarArrayLowBound(list, 1) + i];
-}
-
-bool IsJobNumber(const std::string& text) {
-  if (text.size() != 13) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return qv::IsValidDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                         std::stoi(text.substr(6, 2)));
 }
 
 }  // namespace
@@ -44,9 +40,39 @@ TQueueManager::Result TQueueManager::CheckOpenReport(const qv::Variant& request)
   return Opened;
 }
 
+TQueueManager::Result TQueueManager::OpenReport(const qv::Variant& request, std::string& page) {
+  page.clear();
+  const Result checked = CheckOpenReport(request);
+  if (checked != Opened) return checked;
+  const std::string job_no = qv::Trim(qv::VarToStr(At(At(request, 0), 0)));
+  TReportJob job;
+  TFindStatus found = TFindStatus::NoJob;
+  try {
+    found = FindReportJob(job_no, job);
+  } catch (const std::exception&) {
+    return NoSuchJob;
+  }
+  if (found == TFindStatus::NoJob) return NoSuchJob;
+  if (found == TFindStatus::NoOutput) return NoOutput;
+  try {
+    const std::string html = RenderReportFile(job, CultureOfCodePage(qv::GetAnsiCodePage()));
+    const std::string path =
+        DataFolder(kQueueManagerProgId) + job.program_code + "_" + job_no + ".html";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << html;
+    out.close();
+    if (!out) return NotWritten;
+    page = path;
+  } catch (const std::exception&) {
+    return NotWritten;
+  }
+  return Opened;
+}
+
 TQueueManager::TQueueManager() : TAutoObject("TQueueManagerClass1") {
   RegisterMethod("OpenReport", 1, [](Args& a) {
-    qv::Variant result(static_cast<int>(CheckOpenReport(a[0])));
+    std::string page;
+    qv::Variant result(static_cast<int>(OpenReport(a[0], page)));
     CallRecorder::Named(kLog).Record(
         {qv::Now(), kQueueManagerProgId, "OpenReport", qv::VarArrayOf({a[0]}), result});
     return result;

@@ -14,3 +14,9 @@ target_compile_definitions(${name} PRIVATE
   RAVLET_APPSERVER_PROGRAM="$<TARGET_FILE:ravlet-appserver>"
   RAVLET_REGISTRY_FILE="${CMAKE_SOURCE_DIR}/outside/registry/ravlet.reg"
   RAVLET_PUBLISHED_ROOT="${CMAKE_BINARY_DIR}/bin/published")
+# Report design and the web report: the queue manager and browser stand-ins,
+# the web report viewer served by the test's process, and the script that
+# opens its page in a headless Chromium.
+add_dependencies(${name} QueueManagerC BrowserStandin)
+target_link_libraries(${name} PRIVATE webreport_standin)
+target_compile_definitions(${name} PRIVATE RAVLET_E2E_DIR="${CMAKE_CURRENT_LIST_DIR}")

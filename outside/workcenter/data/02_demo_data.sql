@@ -54,7 +54,7 @@ INSERT INTO CMSMT (MT001, MT002, MT003, MT004, MT005) VALUES
   ('RPT01', '', 'Y', 'S002', 'Y');
 
 INSERT INTO CMSMA (MA001, MA002, MA003) VALUES
-  ('WebReportSite', 'http://127.0.0.1:8080/QVReport', 'web report site');
+  ('WebReportSite', 'http://127.0.0.1:8095', 'web report site (apps/ravlet-webreport)');
 
 INSERT INTO QVRINTMA (MA001, MA002, MA003) VALUES
   ('StartupPortal', 'portal in use (Y/N)', 'Y'),

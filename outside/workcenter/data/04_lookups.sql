@@ -28,4 +28,4 @@ INSERT INTO QVRLOOKUP (TABLE_CODE, LOOKUP_KEY, PURPOSE, TITLE, CAPTIONS, SQL) VA
   -- the phrases of a user
   ('QVRPH', '01', 'window', '常用词语', '词语', 'SELECT PH003 FROM QVRPH WHERE PH001 = ?1 ORDER BY PH002');
 
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

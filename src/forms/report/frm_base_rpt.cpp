@@ -6,17 +6,24 @@
 #include "controls/bit_check_box.h"
 #include "controls/db_label.h"
 #include "controls/f2_button.h"
+#include "forms/report/running_win_c.h"
+#include "forms/report/web_report_address.h"
 #include "platform/automation/ole_call.h"
+#include "platform/automation/ole_object.h"
+#include "platform/graphics/font.h"
+#include "platform/net/xml_http_request.h"
+#include "platform/system/clock.h"
+#include "platform/system/shell.h"
 #include "platform/text/string_utils.h"
+#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 #include "platform/vcl/stdctrls/combo_box.h"
 #include "platform/vcl/stdctrls/edit.h"
-#include "platform/graphics/font.h"
 #include "platform/vcl/stdctrls/group_box.h"
 #include "platform/vcl/stdctrls/mask_edit.h"
-#include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/stdctrls/panel.h"
 #include "platform/vcl/stdctrls/speed_button.h"
+#include "runtime/alert_log.h"
 #include "runtime/variant_utils.h"
 
 namespace ravlet {
@@ -52,6 +59,42 @@ std::string TextOf(const qv::Variant& value) {
 bool HasRow(const qv::Variant& row) {
   return !row.IsEmpty() && !row.IsNull();
 }
+
+constexpr const char* kQueueManagerProgId = "QueueManagerC.Class1";
+constexpr const char* kBrowserProgId = "InternetExplorer.Application";
+constexpr const char* kNoSiteText =
+    "WebReportSiteUrl not Exists, Please Check the table WebReportConfig";
+
+// Disables a button for the operation it starts and enables it again on
+// every way out.
+class TButtonScope {
+ public:
+  explicit TButtonScope(qv::TBitBtn* button) : button_(button) { button_->SetEnabled(false); }
+  ~TButtonScope() { button_->SetEnabled(true); }
+  TButtonScope(const TButtonScope&) = delete;
+  TButtonScope& operator=(const TButtonScope&) = delete;
+
+ private:
+  qv::TBitBtn* button_;
+};
+
+// Shows the running window while an outside program starts and frees it on
+// every way out.
+class TRunningWindowScope {
+ public:
+  explicit TRunningWindowScope(qv::TComponent* owner)
+      : window_(qv::Create<TfrmRunningWinC>(owner)) {
+    window_->Show();
+    window_->Repaint();
+    window_->SetAnimated(true);
+  }
+  ~TRunningWindowScope() { window_->Free(); }
+  TRunningWindowScope(const TRunningWindowScope&) = delete;
+  TRunningWindowScope& operator=(const TRunningWindowScope&) = delete;
+
+ private:
+  TfrmRunningWinC* window_;
+};
 
 }  // namespace
 
@@ -629,9 +672,168 @@ void TfrmBaseRpt::btnQueryClick(qv::TObject*) {
   btnQuery->SetEnabled(true);
 }
 
-void TfrmBaseRpt::btnDesignClick(qv::TObject*) {}
+bool TfrmBaseRpt::RegisterOutsideJob(bool web_report, std::string& job_no) {
+  if (!PrepareRequest()) return false;
+  try {
+    RequestData = VarAnsiToWide(RequestData, kDbCodePage);
+    job_no = qv::VarToStr(
+        qv::OleCall(AppServer, "Request1", {RequestData, qv::Variant(ComputerName())}));
+  } catch (const std::exception&) {
+    job_no = "ERROR";
+  }
 
-void TfrmBaseRpt::btnWebDesignClick(qv::TObject*) {}
+  if (!qv::SameText(job_no, "ERROR")) {
+    ResultCode = 1;
+    ResultData = qv::Variant(job_no);
+    bool sent = false;
+    try {
+      RequestData = VarWideToAnsi(RequestData, kDbCodePage);
+      const qv::Variant values = RequestData[2];
+      CollectMark = false;
+      if (web_report) ReportKind = "CR";
+      sent = SendRequest(job_no, ProgramCode, ExtName, CompanyID, UserID, ProgID, ReportKind,
+                         DbName, values, 1, ReportNumberOf(job_no));
+    } catch (const std::exception& e) {
+      RecordErrorText(e.what());
+    }
+    // A report that was not produced cannot be designed or viewed, whether
+    // the server module raised or only answered so.
+    if (!sent) {
+      const std::string text =
+          GetLangText("TfrmBaseRpt", "sFailedReason", false, "产生报表失败! 原因: ") + "\r" +
+          ErrorTexts;
+      ShowDialog(ToUIText(qv::Variant(text)).AsString(), qv::mtError, {qv::mbOK});
+      return false;
+    }
+  } else {
+    std::string description;
+    try {
+      description = qv::VarToStr(qv::OleCall(AppServer, "ErrorDescript", {}));
+    } catch (const std::exception& e) {
+      description = e.what();
+    }
+    ShowMessageCode("E;000013", ToUIText(qv::Variant(description)).AsString());
+  }
+
+  try {
+    qv::Variant job(job_no);
+    qv::OleCall(AppServer, "UpdateStatus1",
+                {qv::VarRef(job), qv::Variant(ErrorTexts), qv::Variant::FromDate(qv::Now())});
+  } catch (const std::exception&) {
+    // The status record is a courtesy to the server; opening goes on.
+  }
+  return true;
+}
+
+void TfrmBaseRpt::btnDesignClick(qv::TObject*) {
+  TButtonScope button(btnDesign);
+  std::string job_no;
+  if (!RegisterOutsideJob(false, job_no)) return;
+
+  TRunningWindowScope running(this);
+  qv::Variant manager;
+  try {
+    manager = qv::CreateOleObject(kQueueManagerProgId);
+  } catch (const std::exception&) {
+    ShowDialog(GetLangText("TfrmBaseRpt", "sFailedRunJobQ", true, "启动队列管理员失败! "),
+               qv::mtError, {qv::mbOK});
+    return;
+  }
+  int32_t reply = -1;
+  try {
+    const qv::Variant job =
+        qv::VarArrayOf({qv::Variant(job_no), qv::Variant(ReportNumberOf(job_no)),
+                        qv::Variant(UserID), qv::Variant(ProductID)});
+    reply = qv::OleCall(manager, "OpenReport",
+                        {qv::VarArrayOf({job, qv::Variant(UserID), qv::Variant(true)})})
+                .AsInteger();
+  } catch (const std::exception&) {
+    // A queue manager that fails the call has not opened the report either.
+    reply = -1;
+  }
+  if (reply != 0)
+    ShowDialog(GetLangText("TfrmBaseRpt", "sFailedOpenRep", true, "开启报表失败! "), qv::mtError,
+               {qv::mbOK});
+  manager = qv::Variant();
+}
+
+void TfrmBaseRpt::btnWebDesignClick(qv::TObject*) {
+  TButtonScope button(btnWebDesign);
+  // Whatever way the operation ends, later requests are ordinary reports.
+  struct TKindReset {
+    std::string& kind;
+    ~TKindReset() { kind = "R"; }
+  } kind_reset{ReportKind};
+  std::string job_no;
+  if (!RegisterOutsideJob(true, job_no)) return;
+
+  TRunningWindowScope running(this);
+  bool opened = true;
+  try {
+    qv::Variant site_reply;
+    if (!LookupValue("CMSMA", "02", "N", -1, site_reply, qv::VarArrayOf({qv::Variant("")}))) {
+      ShowDialog(kNoSiteText, qv::mtError, {qv::mbOK});
+      opened = false;
+    } else {
+      std::string site;
+      if (site_reply.IsArray() && qv::VarArrayDimCount(site_reply) == 1 &&
+          qv::VarArrayLowBound(site_reply, 1) <= 0 && qv::VarArrayHighBound(site_reply, 1) >= 0)
+        site = TextOf(site_reply[0]);
+      TWebReportRequest request;
+      request.Site = site;
+      request.UserID = UserID;
+      request.CompanyID = CompanyID;
+      request.DbName = DbName;
+      request.UICodePage = GetUICodePage();
+      request.ProgramCode = ProgramCode;
+      request.ExtName = ExtName;
+      request.JobNo = job_no;
+      request.Now = qv::Now();
+      OpenWebReport(BuildWebReportAddress(request));
+    }
+  } catch (const std::exception&) {
+    opened = false;
+  }
+  if (!opened)
+    ShowDialog(GetLangText("TfrmBaseRpt", "sFailedOpenRep", true, "开启报表失败! "), qv::mtError,
+               {qv::mbOK});
+}
+
+void TfrmBaseRpt::OpenWebReport(const std::string& address) {
+  // The probe only tells whether the address answers at all; what it
+  // answers is the viewer's to show.
+  try {
+    qv::Variant probe = qv::CreateOleObject(qv::kXmlHttpProgId);
+    qv::OleCall(probe, "open", {qv::Variant("Get"), qv::Variant(address), qv::Variant(false)});
+    qv::OleCall(probe, "send", {});
+  } catch (const std::exception& e) {
+    RecordErrorText(e.what());
+    // The report failing and the site failing are different news: the
+    // unreachable site has a text of its own.
+    const std::string text = GetLangText("TfrmBaseRpt", "sWebReportUnreachable", false,
+                                         "web报表网址配置不正确或无法访问！") +
+                             "\r" + ErrorTexts;
+    ShowDialog(ToUIText(qv::Variant(text)).AsString(), qv::mtError, {qv::mbOK});
+    return;
+  }
+
+  try {
+    const qv::Variant browser = qv::CreateOleObject(kBrowserProgId);
+    qv::OlePropertySet(browser, "Visible", qv::Variant(true));
+    qv::OlePropertySet(browser, "Left", qv::Variant(0));
+    qv::OlePropertySet(browser, "Top", qv::Variant(0));
+    qv::OlePropertySet(browser, "Height", qv::Variant(720));
+    qv::OlePropertySet(browser, "Width", qv::Variant(1024));
+    qv::OlePropertySet(browser, "MenuBar", qv::Variant(0));
+    qv::OlePropertySet(browser, "AddressBar", qv::Variant(0));
+    qv::OlePropertySet(browser, "ToolBar", qv::Variant(0));
+    qv::OleCall(browser, "Navigate", {qv::Variant(address)});
+  } catch (const std::exception&) {
+    // No browser object: the desktop's own opener shows the page.
+    const qv::TShellResult shell = qv::ShellExecute("open", address);
+    if (!shell.started) WriteAlertLog("QVForm", "Web report " + address + ": " + shell.reason, "D");
+  }
+}
 
 void TfrmBaseRpt::btnPeriodClick(qv::TObject* sender) {
   inherited_period_click_(sender);

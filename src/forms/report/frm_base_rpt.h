@@ -71,9 +71,14 @@ class TfrmBaseRpt : public TfrmBaseOpt {
   void edNoteIDExit(qv::TObject* sender);
   void edSignInIDExit(qv::TObject* sender);
   void btnQueryClick(qv::TObject* sender);
-  // Report design and the web report open the job outside the module; this
-  // window registers their buttons, the opening itself is not part of it.
+  // Registers the conditions as a job and opens it in the queue manager's
+  // report designer ("QueueManagerC.Class1", OpenReport). Failures are shown;
+  // the button is enabled again on every way out.
   virtual void btnDesignClick(qv::TObject* sender);
+  // Registers the conditions as a job (report kind "CR" while it is sent) and
+  // opens the server's web report viewer: the site from the server's
+  // configuration ("CMSMA"/"02"), a probe of the address, then the browser
+  // "InternetExplorer.Application", or the system shell when there is none.
   virtual void btnWebDesignClick(qv::TObject* sender);
   void btnPeriodClick(qv::TObject* sender);
 
@@ -130,6 +135,14 @@ class TfrmBaseRpt : public TfrmBaseOpt {
   };
 
   void CreateSystemPageControls();
+  // The first half shared by design and web report: prepares and registers
+  // the request, runs it through SendRequest and records the job's status.
+  // job_no is the server's reply or "ERROR". False when the operation ends
+  // here (the request is incomplete or the report was not produced).
+  bool RegisterOutsideJob(bool web_report, std::string& job_no);
+  // Probes the address and opens it in the browser (or the shell); reports
+  // an unreachable address itself.
+  void OpenWebReport(const std::string& address);
   void CreatePanelButtons();
   TNoteGroup NoteGroup(const std::string& kind) const;
   // The footer and sign-off defaults of the program; raises on a failure.

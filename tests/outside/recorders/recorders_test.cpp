@@ -31,7 +31,9 @@ TEST_F(RecordersTest, OpenReportAnswersWhetherItCouldOpenTheJobAndRecordsEveryCa
     Variant request;
     int expected;
   } cases[] = {
-      {"a registered job", OpenReportRequest(Variant("2023120500017"), Variant("202312050001")), 0},
+      // Well formed, but the report server never stored it.
+      {"a job the server does not know",
+       OpenReportRequest(Variant("2023120500017"), Variant("202312050001")), 4},
       {"the failed registration", OpenReportRequest(Variant("ERROR"), Variant("ERROR0001")), 2},
       {"a date that does not exist",
        OpenReportRequest(Variant("2023023000001"), Variant("202302300001")), 2},
@@ -68,8 +70,9 @@ TEST_F(RecordersTest, TheBrowserKeepsItsWindowSettingsAndAddressAndRecordsThem) 
   browser.Put("menubar", Variant(0));
   browser.Put("addressbar", Variant(0));
   browser.Put("toolbar", Variant(0));
+  // Port 1 answers nobody here: the navigation is kept and its failure recorded.
   Variant url(
-      "http://127.0.0.1:8080/QVReport/Server/ReportView.aspx?UserID=DS&SendKey=20240301090503");
+      "http://127.0.0.1:1/QVReport/Server/ReportView.aspx?UserID=DS&SendKey=20240301090503");
   browser.Call("Navigate", {VarRef(url)});
 
   EXPECT_TRUE(browser.Get("Visible").AsBoolean());
@@ -81,6 +84,7 @@ TEST_F(RecordersTest, TheBrowserKeepsItsWindowSettingsAndAddressAndRecordsThem) 
   ASSERT_EQ(qv::VarArrayHighBound(recorded, 1), 8);
   EXPECT_EQ(recorded[0][0].AsString(), "Visible :=");
   EXPECT_EQ(recorded[8][0].AsString(), "Navigate");
+  EXPECT_EQ(recorded[8][2].AsString().rfind("unreachable: ", 0), 0u);
   EXPECT_NE(standin_test::ReadFile(env_.DataDir() + "browser.jsonl").find("SendKey=20240301090503"),
             std::string::npos);
 }

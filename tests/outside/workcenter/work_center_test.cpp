@@ -195,7 +195,7 @@ TEST_F(ValidatorTest, ChecksAnswerTheRowsTheirCallersReadByPosition) {
       {"CMSMT", "01", Args({"RPT01"}), 3, ""},
       {"CMSMS", "01", Args({"1", "F002"}), 2, "打印后请妥善保管"},
       {"CMSMS", "01", Args({"2", "S002"}), 1, "经办:"},
-      {"CMSMA", "02", Args({""}), 0, "http://127.0.0.1:8080/QVReport"},
+      {"CMSMA", "02", Args({""}), 0, "http://127.0.0.1:8095"},
       {"MRPMB", "01", Args({"W002"}), 1, "双周"},
       {"QVRMA", "04", Args({"LIN"}), 3, "lin@example.com"},
   };
