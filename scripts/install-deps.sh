@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpugixml-dev libopencc-dev libzip-dev nlohmann-json3-dev libcpp-httplib-dev)
+packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpugixml-dev libopencc-dev libzip-dev nlohmann-json3-dev libcpp-httplib-dev
+  # the browser tests of ravlet-host --web and the CJK font its page uses
+  chromium chromium-driver python3-selenium fonts-wqy-zenhei)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

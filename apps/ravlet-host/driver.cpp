@@ -6,19 +6,19 @@
 #include <string_view>
 
 #include "component_paths.h"
-#include "platform/vcl/comctrls/menus.h"
 #include "json_variant.h"
 #include "key_names.h"
+#include "notice_records.h"
+#include "platform/classes/type_info.h"
 #include "platform/text/string_utils.h"
 #include "platform/text/unicode.h"
 #include "platform/vcl/application.h"
-#include "platform/vcl/stdctrls/button.h"
-#include "platform/vcl/stdctrls/label.h"
+#include "platform/vcl/comctrls/menus.h"
 #include "platform/vcl/grids/string_grid.h"
 #include "platform/vcl/screen.h"
-#include "platform/classes/type_info.h"
+#include "platform/vcl/stdctrls/button.h"
+#include "platform/vcl/stdctrls/label.h"
 #include "platform/vcl/win_control.h"
-#include "notice_records.h"
 #include "server_records.h"
 
 namespace ravlet::host {
@@ -59,7 +59,8 @@ JsonValue GridContents(const qv::TComponent& component) {
     rows.Append(std::move(row));
   }
   JsonValue widths = JsonValue::Array();
-  for (int c = 0; c < grid->ColCount(); ++c) widths.Append(static_cast<int64_t>(grid->ColWidths(c)));
+  for (int c = 0; c < grid->ColCount(); ++c)
+    widths.Append(static_cast<int64_t>(grid->ColWidths(c)));
   return JsonValue::Object({{"cells", std::move(rows)},
                             {"col", static_cast<int64_t>(grid->Col())},
                             {"row", static_cast<int64_t>(grid->Row())},
@@ -441,9 +442,21 @@ TDriver::TOutcome TDriver::RunInput(const std::string& command, const JsonValue&
   const qv::TShiftState shift = ParseShift(Optional(args, "shift"));
   if (command == "click" || command == "dblclick") {
     if (path.empty()) throw EJsonError("The command needs \"path\"");
-    ReachableControl(path);
+    qv::TControl* control = ReachableControl(path);
     outcome.Event = command == "click" ? qv::TInputEvent::Click(path, shift)
                                        : qv::TInputEvent::DoubleClick(path);
+    // A point in the control (a tab, an item, a cell); without one, its centre.
+    const JsonValue& x = Optional(args, "x");
+    const JsonValue& y = Optional(args, "y");
+    if (!x.IsNull() || !y.IsNull()) {
+      const int64_t px = x.IsNull() ? -1 : x.AsInteger();
+      const int64_t py = y.IsNull() ? -1 : y.AsInteger();
+      if (px < -1 || py < -1 || px >= control->ClientWidth() || py >= control->ClientHeight())
+        throw EHostError("The point (" + std::to_string(px) + ", " + std::to_string(py) +
+                         ") lies outside '" + path + "'");
+      outcome.Event.X = static_cast<int>(px);
+      outcome.Event.Y = static_cast<int>(py);
+    }
   } else if (command == "key" || command == "keydown" || command == "keyup") {
     const qv::Word key = ParseKey(Required(args, "key"));
     CheckKeyTarget(path);

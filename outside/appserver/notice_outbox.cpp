@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "common/variant_json.h"
 #include "platform/text/string_utils.h"
 #include "platform/variant/variant.h"
+#include "platform/variant/variant_json.h"
 #include "rules/recipients_xml.h"
 
 namespace standin {
@@ -40,7 +40,7 @@ std::string RecipientsOf(Database& db, const std::string& jobNo, std::string& pr
   if (!stmt.Step()) return std::string();
   programCode = stmt.ColumnText(1);
   try {
-    const qv::Variant request = VariantFromJson(stmt.ColumnText(0));
+    const qv::Variant request = qv::VariantFromJsonText(stmt.ColumnText(0));
     const qv::Variant& env = request[0];
     if (qv::VarArrayHighBound(env, 1) < kEnvRecipients) return std::string();
     return qv::VarToStr(env[kEnvRecipients]);

@@ -14,3 +14,6 @@ target_compile_definitions(${name} PRIVATE
   RAVLET_APPSERVER_PROGRAM="$<TARGET_FILE:ravlet-appserver>"
   RAVLET_REGISTRY_FILE="${CMAKE_SOURCE_DIR}/outside/registry/ravlet.reg"
   RAVLET_PUBLISHED_ROOT="${CMAKE_BINARY_DIR}/bin/published")
+# The page of ravlet-host --web is checked over HTTP with the server's own
+# library (cpp-httplib).
+target_link_libraries(${name} PRIVATE ravlet_host_web)
