@@ -86,7 +86,7 @@ body{margin:0;background:#3a6ea5;font-family:'WenQuanYi Zen Hei',sans-serif;font
 .qv-page-frame{position:absolute;box-shadow:inset -1px -1px #404040,inset 1px 1px #fff}
 .qv-tab{position:absolute;box-sizing:border-box;text-align:center;cursor:default;border-radius:3px 3px 0 0;
  box-shadow:inset 1px 1px #fff,inset -1px 0 #404040;background:#c0c0c0;padding-top:2px}
-.qv-tab.qv-selected{z-index:2;font-weight:bold}
+.qv-tab.qv-selected{z-index:2;color:inherit;background:#d4d0c8;margin-top:-2px;height:auto}
 .qv-listview .qv-item{position:absolute;display:flex;align-items:center;gap:3px}
 .qv-listview .qv-header{display:flex;position:relative;background:#c0c0c0}
 .qv-listview .qv-header .qv-cell{box-shadow:inset -1px -1px #404040,inset 1px 1px #fff;padding-left:3px}

@@ -8,6 +8,7 @@
 
 #include "platform/classes/class_info.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/image_list.h"
 #include "platform/text/string_utils.h"
 #include "platform/vcl/form.h"
@@ -54,16 +55,69 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-// Encoded images by their bytes: glyphs repeat on every drawing of a window,
-// and encoding them again would cost more than the rest of the page.
-const std::string& ImageUri(const std::string& bytes) {
+void PutLe(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A 32-bit top-down bitmap file with an alpha channel, the transparent
+// colour's pixels see-through, as the desktop draws glyphs.
+std::string BitmapFile(const TPixelBuffer& pixels, bool transparent, TColor transparent_color) {
+  const uint32_t data_size = static_cast<uint32_t>(pixels.Width * pixels.Height * 4);
+  constexpr uint32_t kHeaders = 14 + 108;
+  std::string out;
+  out.reserve(kHeaders + data_size);
+  out += "BM";
+  PutLe(out, kHeaders + data_size, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, kHeaders, 4);
+  PutLe(out, 108, 4);
+  PutLe(out, static_cast<uint32_t>(pixels.Width), 4);
+  PutLe(out, static_cast<uint32_t>(-pixels.Height), 4);
+  PutLe(out, 1, 2);
+  PutLe(out, 32, 2);
+  PutLe(out, 3, 4);  // bit fields
+  PutLe(out, data_size, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 0x00FF0000, 4);
+  PutLe(out, 0x0000FF00, 4);
+  PutLe(out, 0x000000FF, 4);
+  PutLe(out, 0xFF000000, 4);
+  PutLe(out, 0x73524742, 4);  // sRGB
+  out.append(48, '\0');       // end points and gamma, unused with sRGB
+  const TColor clear = ColorToRGB(transparent_color);
+  for (TColor pixel : pixels.Pixels) {
+    const TColor rgb = ColorToRGB(pixel);
+    out += static_cast<char>(GetBValue(rgb));
+    out += static_cast<char>(GetGValue(rgb));
+    out += static_cast<char>(GetRValue(rgb));
+    out += static_cast<char>(transparent && rgb == clear ? 0 : 0xFF);
+  }
+  return out;
+}
+
+// Encoded images by their pixels: glyphs repeat on every drawing of a
+// window, and encoding them again would cost more than the rest of it.
+const std::string& ImageUri(const TBitmap& bitmap, bool transparent) {
   static std::mutex mutex;
   static std::unordered_map<std::string, std::string> cache;
+  const TPixelBuffer& pixels = bitmap.Buffer();
+  const TColor clear = transparent ? bitmap.TransparentColor() : clNone;
+  std::string key(reinterpret_cast<const char*>(pixels.Pixels.data()),
+                  pixels.Pixels.size() * sizeof(TColor));
+  PutLe(key, static_cast<uint32_t>(pixels.Width), 4);
+  PutLe(key, static_cast<uint32_t>(clear), 4);
+  key += transparent ? 'T' : 'O';
   std::lock_guard lock(mutex);
-  auto found = cache.find(bytes);
+  auto found = cache.find(key);
   if (found != cache.end()) return found->second;
   if (cache.size() > 512) cache.clear();
-  return cache.emplace(bytes, "data:image/bmp;base64," + Base64(bytes)).first->second;
+  return cache
+      .emplace(std::move(key),
+               "data:image/bmp;base64," + Base64(BitmapFile(pixels, transparent, clear)))
+      .first->second;
 }
 
 void AppendInt(std::string& out, int value) {
@@ -255,7 +309,7 @@ void THtmlView::Attribute(std::string_view name, std::string_view value) {
   out_ += '"';
 }
 
-void THtmlView::Glyph(const TBitmap* bitmap, int count, int index) {
+void THtmlView::Glyph(const TBitmap* bitmap, int count, int index, bool transparent) {
   if (bitmap == nullptr || bitmap->Empty()) return;
   if (count < 1) count = 1;
   if (index < 0 || index >= count) index = 0;
@@ -265,7 +319,7 @@ void THtmlView::Glyph(const TBitmap* bitmap, int count, int index) {
   out_ += "px;height:";
   AppendInt(out_, bitmap->Height());
   out_ += "px;background-image:url(";
-  out_ += ImageUri(bitmap->SaveToBytes());
+  out_ += ImageUri(*bitmap, transparent);
   out_ += ");background-position:-";
   AppendInt(out_, width * index);
   out_ += "px 0\"></span>";
@@ -275,7 +329,7 @@ void THtmlView::ListImage(const TImageList* images, int index) {
   if (images == nullptr || index < 0 || index >= images->Count()) return;
   TBitmap bitmap;
   images->GetBitmap(index, &bitmap);
-  Glyph(&bitmap);
+  Glyph(&bitmap, 1, 0, images->Masked());
 }
 
 std::string RenderScreenHtml() {

@@ -86,8 +86,9 @@ class THtmlView {
   void Attribute(std::string_view name, std::string_view value);
 
   // Image `index` of a bitmap holding `count` images side by side, as an
-  // inline image of that size; nothing for a missing or empty bitmap.
-  void Glyph(const TBitmap* bitmap, int count = 1, int index = 0);
+  // inline image of that size, its transparent colour see-through unless
+  // `transparent` is false; nothing for a missing or empty bitmap.
+  void Glyph(const TBitmap* bitmap, int count = 1, int index = 0, bool transparent = true);
   // One image of an image list; nothing for an index outside the list.
   void ListImage(const TImageList* images, int index);
 

@@ -100,7 +100,7 @@ void TImage::Paint() {
 
 QV_DEFINE_HTML(TImage, image, view) {
   view.Open(image, image.Center() ? "qv-image qv-center" : "qv-image", false);
-  view.Glyph(image.Picture()->Bitmap());
+  view.Glyph(image.Picture()->Bitmap(), 1, 0, image.Transparent());
   view.Close();
 }
 
