@@ -181,7 +181,9 @@ const std::string& WebPageScript() {
   function show(state) {
     if (state.version <= shown) return;
     shown = state.version;
-    desktop.innerHTML = state.html;
+    desktop.innerHTML = state.html ||
+        (state.ended ? '' : '<div class="qv-error">No window is open now. ' +
+                            '"End the session" finishes the run.</div>');
     window.ravlet.version = shown;
     const lookup = JSON.stringify(state.lookup);
     if (lookup !== lookupShown) { lookupShown = lookup; showPicker(state.lookup); }

@@ -125,7 +125,7 @@ TEST_F(HtmlViewTest, EachControlAtItsBoundsWithItsPathAndScreenPlace) {
 
 TEST_F(HtmlViewTest, TextsAreEscapedAndColoursAndStatesShow) {
   auto* label = Place<TLabel>("lblNote");
-  label->SetCaption("a<b> & \"c\" 中文");
+  label->SetCaption("a<b> && \"c\" 中文");
   other->SetColor(RGB(0xFF, 0xFF, 0x80));
   other->SetText("x<y");
   other->SetFocus();
