@@ -168,16 +168,14 @@ def guided(page, result):
     modal = page.wait("the job number", lambda: page.browser.find_element(
         By.CSS_SELECTOR, ".qv-modal"))
     result["announcement"] = modal.text
-    button = modal.find_element(By.XPATH, ".//div[contains(@class,'qv-button')][.//text()='OK']")
-    button.click()
+    modal.find_elements(By.CSS_SELECTOR, ".qv-button")[0].click()
     page.settled()
     page.wait("the modal window to go", lambda: not page.browser.find_elements(
         By.CSS_SELECTOR, ".qv-modal"))
 
 
 def required(page, result, screenshot):
-    page.element("frmRavlet.sp01.edBegin")
-    page.browser.find_element(By.ID, "keys").click()
+    page.click("frmRavlet.sp01.edBegin")
     result["tabBefore"] = page.selected_tab()
     page.chord(Keys.CONTROL, Keys.TAB)
     result["tabAfterCtrlTab"] = page.selected_tab()
@@ -219,7 +217,7 @@ def required(page, result, screenshot):
     modal = page.wait("the message box", lambda: page.browser.find_element(
         By.CSS_SELECTOR, ".qv-modal"))
     result["message"] = modal.text
-    modal.find_element(By.XPATH, ".//div[contains(@class,'qv-button')][.//text()='OK']").click()
+    modal.find_elements(By.CSS_SELECTOR, ".qv-button")[0].click()
     page.settled()
     page.wait("the message box to go", lambda: not page.browser.find_elements(
         By.CSS_SELECTOR, ".qv-modal"))
@@ -243,8 +241,8 @@ def main():
         browser.execute_script("window.confirm = () => true")
         browser.find_element(By.ID, "end").click()
         result["exit"] = host.wait(timeout=20)
-    except Failure as e:
-        result["failure"] = str(e)
+    except (Failure, WebDriverException) as e:
+        result["failure"] = str(e).splitlines()[0] if str(e) else type(e).__name__
         result["html"] = browser.execute_script(
             "return document.getElementById('desktop').innerHTML")[:4000]
     finally:
