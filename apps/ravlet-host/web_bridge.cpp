@@ -77,6 +77,7 @@ void TWebBridge::Publish() {
   std::string lookup_text = WriteJson(lookup);
   std::string popup_text = WriteJson(popup);
   std::lock_guard lock(mutex_);
+  fresh_ = true;
   if (state_.Version > 0 && html == last_html_ && lookup_text == last_lookup_ &&
       popup_text == last_popup_ && !state_.Ended)
     return;
@@ -94,22 +95,27 @@ void TWebBridge::Publish() {
 }
 
 bool TWebBridge::NextLine(std::string& line) {
+  bool fresh = false;
   {
     std::lock_guard lock(mutex_);
     if (!commands_.empty()) {
       line = std::move(commands_.front());
       commands_.pop_front();
+      fresh_ = false;
       return true;
     }
     if (closed_) return false;
+    fresh = fresh_;
   }
-  // Nothing queued: the model waits for input, so the page sees it as it is.
-  Publish();
+  // Nothing queued: the model waits for input, so the page sees it as it
+  // is (unless it was drawn with the last reply).
+  if (!fresh) Publish();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !commands_.empty() || closed_; });
   if (commands_.empty()) return false;
   line = std::move(commands_.front());
   commands_.pop_front();
+  fresh_ = false;
   return true;
 }
 
@@ -132,6 +138,13 @@ void TWebBridge::ReplyLine(const std::string& line) {
   }
   const JsonValue* id = reply.Find("id");
   if (id == nullptr || !id->IsString()) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (waiters_.find(id->AsString()) == waiters_.end()) return;
+  }
+  // The driver answers once the model waits for input again: the drawing
+  // is published first, so that whoever reads the reply sees its effect.
+  Publish();
   std::lock_guard lock(mutex_);
   auto found = waiters_.find(id->AsString());
   if (found == waiters_.end()) return;

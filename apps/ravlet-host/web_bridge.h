@@ -101,6 +101,8 @@ class TWebBridge {
   mutable std::condition_variable changed_;
   std::deque<std::string> commands_;
   bool closed_ = false;
+  // Drawn since the last command was taken.
+  bool fresh_ = false;
   uint64_t next_id_ = 1;
   std::map<std::string, std::shared_ptr<TWaiter>> waiters_;
   TState state_;

@@ -234,6 +234,18 @@ const std::string& WebPageScript() {
     }
     const control = controlOf(e.target);
     if (!control || control.classList.contains('qv-form')) return;
+    const item = e.target.closest('.qv-combo .qv-item');
+    if (item && control.classList.contains('qv-combo')) {
+      // An item of a dropped-down list: the keys that select it, as the
+      // list itself moves its selection, then Enter to close it.
+      const selected = control.querySelector('.qv-item.qv-selected');
+      const from = selected ? Number(selected.dataset.index) : -1;
+      const to = Number(item.dataset.index);
+      for (let i = 0; i < Math.abs(to - from); i++)
+        send({cmd: 'key', key: to > from ? 'Down' : 'Up', path: control.dataset.path});
+      send({cmd: 'key', key: 'Enter', path: control.dataset.path});
+      return;
+    }
     const p = pointIn(control, e);
     send({cmd: 'click', path: control.dataset.path, x: p.x, y: p.y, shift: shiftOf(e)});
   });

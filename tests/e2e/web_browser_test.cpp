@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,13 @@ TEST_F(WebBrowser, TheGuidedScenarioThroughThePageStoresTheSameJobAsTheDriver) {
                           Command("click", {{"path", "frmRavlet.btnOk"}}),
                           Command("answer", {{"button", "OK"}})});
   ASSERT_TRUE(through_driver.IsObject()) << WriteJson(through_driver);
+  // Alike but for the moments of submission.
+  const std::regex moment("\\{\"date\":[0-9.]+\\}");
   for (const char* name : {"operation", "programCode", "companyId", "userId", "dbName",
                            "reportKind", "status", "request"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(WriteJson(Member(through_page, name)), WriteJson(Member(through_driver, name)));
+    EXPECT_EQ(std::regex_replace(WriteJson(Member(through_page, name)), moment, "now"),
+              std::regex_replace(WriteJson(Member(through_driver, name)), moment, "now"));
   }
 }
 

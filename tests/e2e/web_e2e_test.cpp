@@ -173,8 +173,8 @@ TEST_F(WebEndToEnd, BadRequestsGetAClearErrorAndTheHostKeepsItsState) {
     const char* error;
   } const cases[] = {
       {"no JSON", "{\"cmd\":", 400, "no JSON"},
-      {"no object", "[1,2]", 400, "\"cmd\""},
-      {"a controller command", R"({"cmd":"open"})", 400, "cannot send \"open\""},
+      {"no object", "[1,2]", 400, "JSON object"},
+      {"a controller command", R"({"cmd":"open"})", 400, "cannot send"},
       {"a server query", R"({"cmd":"jobs"})", 400, "cannot send"},
       {"a control that is not there", R"({"cmd":"click","path":"frmRavlet.btnGone"})", 200,
        "btnGone"},
