@@ -222,6 +222,16 @@ def required(page, result, screenshot):
     page.wait("the message box to go", lambda: not page.browser.find_elements(
         By.CSS_SELECTOR, ".qv-modal"))
     result["tabAfterMessage"] = page.selected_tab()
+    # The date picker of the work center, as a calendar in the page.
+    page.click("frmRavlet.btnDate")
+    days = page.wait("the calendar", lambda: page.browser.find_elements(
+        By.CSS_SELECTOR, "#picker:not([hidden]) td[data-date]"))
+    result["calendarDays"] = len(days)
+    page.browser.find_element(By.XPATH, "//div[@id='picker']//button[text()='OK']").click()
+    page.wait("the calendar to close", lambda: page.browser.execute_script(
+        "return document.getElementById('picker').hidden"))
+    page.settled()
+    result["pickedDate"] = page.element("frmRavlet.edDate").text
 
 
 def main():

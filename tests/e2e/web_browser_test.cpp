@@ -147,6 +147,11 @@ TEST_F(WebBrowser, ARequiredFieldCtrlTabAndTheLayoutOfTheFirstWindow) {
   // The message box sends the person back to the page of the empty field.
   EXPECT_EQ(Member(seen, "tabAfterMessage").AsString(), Member(seen, "tabAfterCtrlTab").AsString());
   EXPECT_NE(Member(seen, "tabBeforeOk").AsString(), Member(seen, "tabAfterMessage").AsString());
+  // The date picker answers with a date the field takes.
+  EXPECT_GE(Member(seen, "calendarDays").AsInteger(), 28);
+  EXPECT_TRUE(std::regex_search(Member(seen, "pickedDate").AsString(),
+                                std::regex("[0-9]{4}/[0-9]{2}/[0-9]{2}")))
+      << Member(seen, "pickedDate").AsString();
   // The screenshot shows that colour inside the field, where the model puts it.
   EXPECT_EQ(Member(seen, "requiredPixel").AsString(), "rgb(255, 255, 175)");
 }
