@@ -13,6 +13,7 @@
 #include "platform/controls_fixture.h"
 #include "platform/vcl/comctrls/list_view.h"
 #include "platform/vcl/comctrls/page_control.h"
+#include "platform/vcl/comctrls/tree_view.h"
 #include "platform/vcl/dialogs/dialogs.h"
 #include "platform/vcl/screen.h"
 #include "platform/vcl/stdctrls/button.h"
@@ -192,6 +193,23 @@ TEST_F(HtmlViewTest, ListViewInReportStyleShowsColumnsSubItemsAndSelection) {
     SCOPED_TRACE(text);
     EXPECT_NE(html.find(text), std::string::npos) << html;
   }
+}
+
+TEST_F(HtmlViewTest, TreeViewShowsOnlyTheNodesOfExpandedParents) {
+  auto* tree = Place<TTreeView>("tvGroups");
+  tree->SetBounds(0, 0, 200, 200);
+  TTreeNode* root = tree->Items()->Add(nullptr, "Sales");
+  tree->Items()->AddChild(root, "North");
+  tree->Items()->Add(root, "Stock");
+
+  std::string html = Draw();
+  EXPECT_NE(html.find("Sales"), std::string::npos);
+  EXPECT_NE(html.find("Stock"), std::string::npos);
+  EXPECT_EQ(html.find("North"), std::string::npos);
+  root->Expand(false);
+  html = Draw();
+  EXPECT_LT(html.find("Sales"), html.find("North"));
+  EXPECT_LT(html.find("North"), html.find("Stock"));
 }
 
 TEST_F(HtmlViewTest, ANewControlClassBringsItsOwnRenderingAndOthersFallBackToTheirAncestor) {
