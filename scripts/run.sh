@@ -8,6 +8,9 @@
 #                                  printed readably
 #   scripts/run.sh --interactive   the driver is yours: JSON lines on standard
 #                                  input (docs/driver.md)
+#   scripts/run.sh --web [PORT]    shows the windows in a web browser: prints the
+#                                  address to open (loopback; PORT 0 or none picks
+#                                  a free port); Ctrl+C ends
 #   scripts/run.sh --jobs          lists the jobs the application server holds
 #                                  (with --server, that server's)
 #   scripts/run.sh --server HOST:PORT [--interactive]
@@ -21,17 +24,25 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${RAVLET_BUILD_DIR:-$here/build}
 mode=scenario
 server=""
+web_port=0
 while (($#)); do
   case $1 in
     --interactive) mode=interactive ;;
     --jobs) mode=jobs ;;
+    --web)
+      mode=web
+      if [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]]; then
+        web_port=$2
+        shift
+      fi
+      ;;
     --server)
       [[ $# -ge 2 ]] || { echo "run.sh: --server needs HOST:PORT" >&2; exit 2; }
       server=$2
       shift
       ;;
     -h | --help)
-      sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -82,6 +93,9 @@ else
   host+=(--registry "$RAVLET_DEMO_REGISTRY")
 fi
 
+if [[ $mode == web ]]; then
+  exec "${host[@]}" --web "$web_port"
+fi
 if [[ $mode == interactive ]]; then
   echo "ravlet-host is waiting for JSON-line commands (docs/driver.md); {\"cmd\":\"quit\"} ends." >&2
   exec "${host[@]}" --driver

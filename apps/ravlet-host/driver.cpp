@@ -484,9 +484,21 @@ TDriver::TOutcome TDriver::RunInput(const std::string& command, const JsonValue&
   const qv::TShiftState shift = ParseShift(Optional(args, "shift"));
   if (command == "click" || command == "dblclick") {
     if (path.empty()) throw EJsonError("The command needs \"path\"");
-    ReachableControl(path);
+    qv::TControl* control = ReachableControl(path);
     outcome.Event = command == "click" ? qv::TInputEvent::Click(path, shift)
                                        : qv::TInputEvent::DoubleClick(path);
+    // A point in the control (a tab, an item, a cell); without one, its centre.
+    const JsonValue& x = Optional(args, "x");
+    const JsonValue& y = Optional(args, "y");
+    if (!x.IsNull() || !y.IsNull()) {
+      const int64_t px = x.IsNull() ? -1 : x.AsInteger();
+      const int64_t py = y.IsNull() ? -1 : y.AsInteger();
+      if (px < -1 || py < -1 || px >= control->ClientWidth() || py >= control->ClientHeight())
+        throw EHostError("The point (" + std::to_string(px) + ", " + std::to_string(py) +
+                         ") lies outside '" + path + "'");
+      outcome.Event.X = static_cast<int>(px);
+      outcome.Event.Y = static_cast<int>(py);
+    }
   } else if (command == "key" || command == "keydown" || command == "keyup") {
     const qv::Word key = ParseKey(Required(args, "key"));
     CheckKeyTarget(path);

@@ -19,8 +19,8 @@
 
 #include "host_session.h"
 #include "json.h"
-#include "platform/variant/variant.h"
 #include "platform/classes/component.h"
+#include "platform/variant/variant.h"
 #include "platform/vcl/input_source.h"
 
 namespace ravlet::host {
@@ -53,6 +53,8 @@ class TDriver : public qv::TInputSource {
   // while the lookup waits. Empty (or "") when closed without a choice.
   qv::Variant ChooseRows(const qv::Variant& asked);
   qv::Variant ChooseDate(const qv::Variant& asked);
+  // The waiting lookup as the "lookup" command describes it; null when none.
+  JsonValue LookupSummary() const;
 
  private:
   enum class TOutcomeKind { Reply, Input, Answer, Quit };
@@ -97,7 +99,6 @@ class TDriver : public qv::TInputSource {
   // The events up to and including the first one of that code (all of them
   // without a code); null when there is no such event (or none at all).
   JsonValue TakeEvents(std::optional<int32_t> until);
-  JsonValue LookupSummary() const;
 
   std::istream& in_;
   std::ostream& out_;

@@ -26,6 +26,11 @@ const char* const kHostUsage =
     "                        each, and end\n"
     "  --server HOST:PORT    the application server the module talks to, asked for the\n"
     "                        stored jobs (default: the server in process)\n"
+    "  --web PORT            show the windows in a web browser at http://127.0.0.1:PORT/\n"
+    "                        (0 picks a free port; the address is printed)\n"
+    "  --web-address ADDR    listen there instead of loopback; the address then needs a\n"
+    "                        token (printed with it)\n"
+    "  --web-token TEXT      the token to require instead of a random one\n"
     "  --help\n";
 
 THostOptions ParseHostOptions(const std::vector<std::string>& args) {
@@ -83,12 +88,27 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
       options.Open = false;
     } else if (option == "--window-class") {
       options.WindowClass = value();
+    } else if (option == "--web") {
+      int port = 0;
+      if (!qv::TryStrToInt(value(), port) || port < 0 || port > 65535)
+        throw EHostError("--web takes a port number (0 for a free one)");
+      options.WebPort = port;
+    } else if (option == "--web-address") {
+      options.WebAddress = value();
+      if (options.WebAddress.empty()) throw EHostError("--web-address takes an address");
+    } else if (option == "--web-token") {
+      options.WebToken = value();
+      if (options.WebToken.size() < 8) throw EHostError("--web-token takes at least 8 characters");
     } else {
       throw EHostError("Unknown option " + option);
     }
   }
   if (options.Driver && !options.Script.empty())
     throw EHostError("--driver and --script exclude each other");
+  if (options.WebPort && (options.Driver || !options.Script.empty()))
+    throw EHostError("--web takes the input from the page; it excludes --driver and --script");
+  if (!options.WebPort && (!options.WebAddress.empty() || !options.WebToken.empty()))
+    throw EHostError("--web-address and --web-token go with --web");
   if (start_params) {
     try {
       options.StartParams = JsonToVariant(ParseJson(*start_params));

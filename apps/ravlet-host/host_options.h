@@ -34,6 +34,11 @@ struct THostOptions {
   // "host:port" of the application server the module talks to, asked for
   // the stored jobs; empty: the server in process over the data folder.
   std::string Server;
+  // Serve the windows to a web browser on this port (0: a free one).
+  std::optional<int> WebPort;
+  // Empty: loopback. Elsewhere a token is required in the address.
+  std::string WebAddress;
+  std::string WebToken;
 };
 
 extern const char* const kHostUsage;

@@ -29,6 +29,8 @@
 #include "platform/variant/var_array.h"
 #include "platform/vcl/application.h"
 #include "server_records.h"
+#include "web_bridge.h"
+#include "web_host.h"
 
 namespace ravlet::host {
 
@@ -146,7 +148,12 @@ int RunHost(const THostOptions& options) {
   std::ifstream script;
   std::istringstream no_input;
   std::istream* input = &no_input;
-  if (!options.Script.empty()) {
+  // Under --web the page gives the driver its commands.
+  std::unique_ptr<TWebBridge> web_bridge;
+  if (options.WebPort) {
+    web_bridge = std::make_unique<TWebBridge>();
+    input = &web_bridge->In();
+  } else if (!options.Script.empty()) {
     script.open(options.Script);
     if (!script) throw EHostError("Cannot read the script " + options.Script);
     input = &script;
@@ -155,8 +162,10 @@ int RunHost(const THostOptions& options) {
   }
   const bool interactive = input != &no_input;
 
-  auto driver = std::make_shared<TDriver>(*input, std::cout, session, options.StartParams);
-  driver->SetPretty(options.Pretty);
+  auto driver = std::make_shared<TDriver>(*input, web_bridge ? web_bridge->Out() : std::cout,
+                                          session, options.StartParams);
+  // The bridge reads one reply per line.
+  driver->SetPretty(options.Pretty && !web_bridge);
   driver->SetReportServer(options.Server);
   // Replies own standard output under a driver; events go there only without one.
   session.OnEvent = [driver = driver.get(), interactive](const THostEvent& event) {
@@ -177,6 +186,15 @@ int RunHost(const THostOptions& options) {
     }
   }
 
+  std::unique_ptr<TWebHost> web;
+  if (web_bridge) {
+    TWebOptions web_options;
+    web_options.Port = *options.WebPort;
+    if (!options.WebAddress.empty()) web_options.Address = options.WebAddress;
+    web_options.Token = options.WebToken;
+    web = std::make_unique<TWebHost>(*web_bridge, *driver, web_options, std::cout);
+  }
+
   driver->RunStartup(options.Open);
   try {
     qv::Application->Run();
@@ -187,6 +205,7 @@ int RunHost(const THostOptions& options) {
   controller.CloseWindow();
   qv::Application->ProcessMessages();
   driver->WriteOutcome();
+  web.reset();
 
   qv::Application->SetInputSource(nullptr);
   qv::Application->OnException = nullptr;

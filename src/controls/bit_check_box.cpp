@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/check_box_glyphs.h"
+#include "platform/vcl/html_view.h"
 
 namespace ravlet {
 namespace {
@@ -197,4 +198,23 @@ void TBitCheckBox::Paint() {
                    glyph.TransparentColor());
 }
 
+// The image of the current state (the disabled one while disabled) and the
+// caption on the side the alignment gives.
+QV_DEFINE_HTML(TBitCheckBox, box, view) {
+  view.Open(box, box.Alignment() == qv::taLeftJustify ? "qv-check qv-mark-right" : "qv-check");
+  const qv::TCheckBoxState state = box.State();
+  const int count = state == qv::cbChecked     ? box.CheckedNumGlyphs()
+                    : state == qv::cbUnchecked ? box.UncheckedNumGlyphs()
+                                               : box.GrayedNumGlyphs();
+  const qv::TBitmap* glyph = state == qv::cbChecked     ? box.CheckedGlyph()
+                             : state == qv::cbUnchecked ? box.UncheckedGlyph()
+                                                        : box.GrayedGlyph();
+  view.Raw(state == qv::cbChecked ? "<span class=\"qv-bitmark qv-checked\">"
+                                  : "<span class=\"qv-bitmark qv-unchecked\">");
+  view.Glyph(glyph, count, !box.Enabled() && count > 1 ? 1 : 0);
+  view.Raw("</span><span class=\"qv-check-text\">");
+  view.Caption(box.Caption());
+  view.Raw("</span>");
+  view.Close();
+}
 }  // namespace ravlet

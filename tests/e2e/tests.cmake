@@ -20,3 +20,6 @@ target_compile_definitions(${name} PRIVATE
 add_dependencies(${name} QueueManagerC BrowserStandin)
 target_link_libraries(${name} PRIVATE webreport_standin)
 target_compile_definitions(${name} PRIVATE RAVLET_E2E_DIR="${CMAKE_CURRENT_LIST_DIR}")
+# The page of ravlet-host --web is checked over HTTP with the server's own
+# library (cpp-httplib).
+target_link_libraries(${name} PRIVATE ravlet_host_web)

@@ -1,9 +1,9 @@
 #include "platform/vcl/application.h"
 
+#include "platform/classes/type_registry.h"
 #include "platform/text/unicode.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/screen.h"
-#include "platform/classes/type_registry.h"
 #include "platform/vcl/win_control.h"
 
 namespace qv {
@@ -171,10 +171,14 @@ bool TApplication::DispatchInput(const TInputEvent& event) {
     case ikDoubleClick: {
       TControl* control = FindControlByPath(event.Target);
       if (!Reachable(control)) return false;
+      // A point outside the control is no click on it.
+      if ((event.X >= 0 || event.Y >= 0) &&
+          (event.X >= control->ClientWidth() || event.Y >= control->ClientHeight()))
+        return false;
       if (event.Kind == ikClick)
-        DeliverClick(control, event.Shift);
+        DeliverClick(control, event.Shift, event.X, event.Y);
       else
-        DeliverDoubleClick(control);
+        DeliverDoubleClick(control, event.X, event.Y);
       return true;
     }
     case ikKeyDown:
@@ -225,9 +229,10 @@ LRESULT SendMessage(HWND handle, unsigned msg, WPARAM wparam, LPARAM lparam) {
 
 namespace {
 
-LPARAM CentreOf(const TControl* control) {
+LPARAM PointIn(const TControl* control, int x, int y) {
   const TRect client = control->ClientRect();
-  return MakeLParam(client.Left + client.Width() / 2, client.Top + client.Height() / 2);
+  return MakeLParam(x >= 0 ? x : client.Left + client.Width() / 2,
+                    y >= 0 ? y : client.Top + client.Height() / 2);
 }
 
 // Whether a windowed control still exists after a handler ran.
@@ -237,8 +242,8 @@ bool StillThere(HWND handle) {
 
 }  // namespace
 
-void DeliverClick(TControl* control, TShiftState shift) {
-  const LPARAM pos = CentreOf(control);
+void DeliverClick(TControl* control, TShiftState shift, int x, int y) {
+  const LPARAM pos = PointIn(control, x, y);
   const WPARAM flags = MouseFlagsFromShift(shift);
   auto* windowed = dynamic_cast<TWinControl*>(control);
   const HWND handle = windowed ? windowed->Handle() : 0;
@@ -247,9 +252,9 @@ void DeliverClick(TControl* control, TShiftState shift) {
   control->Perform(WM_LBUTTONUP, flags, pos);
 }
 
-void DeliverDoubleClick(TControl* control) {
-  DeliverClick(control);
-  const LPARAM pos = CentreOf(control);
+void DeliverDoubleClick(TControl* control, int x, int y) {
+  DeliverClick(control, {}, x, y);
+  const LPARAM pos = PointIn(control, x, y);
   control->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, pos);
   control->Perform(WM_LBUTTONUP, 0, pos);
 }

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics/colors.h"
 #include "platform/classes/component.h"
-#include "platform/vcl/input_source.h"
 #include "platform/classes/messages.h"
+#include "platform/graphics/colors.h"
+#include "platform/vcl/input_source.h"
 
 namespace qv {
 
@@ -129,8 +129,9 @@ bool Reachable(const TControl* control);
 // is a left button press and release at the control's centre; a key goes
 // through the form's dialog keys (Tab, Enter, Esc, arrows) unless the control
 // wants it, then to the control (the form first with KeyPreview).
-void DeliverClick(TControl* control, TShiftState shift = {});
-void DeliverDoubleClick(TControl* control);
+// At (x, y) in the control's client area; a negative coordinate: the centre.
+void DeliverClick(TControl* control, TShiftState shift = {}, int x = -1, int y = -1);
+void DeliverDoubleClick(TControl* control, int x = -1, int y = -1);
 // False when the form took it as a dialog key.
 bool DeliverKeyDown(TWinControl* control, Word key, TShiftState shift = {});
 void DeliverKeyPress(TWinControl* control, char32_t key);

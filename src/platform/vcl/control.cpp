@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/form.h"
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/win_control.h"
 
 namespace qv {
@@ -352,6 +353,12 @@ void TControl::CMParentShowHintChanged(TMessage&) {
 
 void TControl::CMChangedRepaints(TMessage&) {
   Invalidate();
+}
+
+// A control without a drawing of its own: a box at its bounds.
+QV_DEFINE_HTML(TControl, control, view) {
+  view.Open(control, {}, false);
+  view.Close();
 }
 
 }  // namespace qv

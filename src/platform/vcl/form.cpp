@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/vcl/application.h"
-#include "platform/vcl/screen.h"
 #include "platform/classes/type_info.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/html_view.h"
+#include "platform/vcl/screen.h"
 
 namespace qv {
 
@@ -431,6 +432,35 @@ void TCustomForm::CMRelease(TMessage&) {
 
 void TCustomForm::WMClose(TMessage&) {
   Close();
+}
+
+// A window: its frame at its place on the screen, the title bar with the
+// close box, and the client area with the controls.
+QV_DEFINE_HTML(TCustomForm, form, view) {
+  view.Open(form, form.Modal() ? "qv-form qv-modal" : "qv-form", false);
+  const TPoint origin = form.ClientOrigin();
+  const int frame = origin.X - form.Left();
+  const int caption = origin.Y - form.Top() - frame;
+  if (caption > 0) {
+    view.OpenTag("div", "qv-title",
+                 "left:" + std::to_string(frame) + "px;top:" + std::to_string(frame) + "px;right:" +
+                     std::to_string(frame) + "px;height:" + std::to_string(caption) + "px");
+    view.OpenTag("span", "qv-title-text");
+    view.Text(form.Caption());
+    view.Close("span");
+    if (form.BorderIcons().Contains(biSystemMenu)) {
+      view.Raw("<span class=\"qv-closebox\" data-close=\"1\">&#x2715;</span>");
+    }
+    view.Close();
+  }
+  const TRect client = form.ClientRect();
+  view.OpenTag("div", "qv-client",
+               "left:" + std::to_string(frame) + "px;top:" + std::to_string(frame + caption) +
+                   "px;width:" + std::to_string(client.Width()) + "px;height:" +
+                   std::to_string(client.Height()) + "px;background:" + CssColor(form.Color()));
+  view.Children(form);
+  view.Close();
+  view.Close();
 }
 
 }  // namespace qv

@@ -26,6 +26,10 @@ struct TInputEvent {
   TShiftState Shift;
   // ikKeyPress: one character; ikTypeText: the text (UTF-8).
   std::string Text;
+  // ikClick, ikDoubleClick: where in the control's client area, as a person
+  // points at a tab, an item or a cell; negative: the centre.
+  int X = -1;
+  int Y = -1;
 
   static TInputEvent Click(std::string target, TShiftState shift = {});
   static TInputEvent DoubleClick(std::string target);

@@ -5,6 +5,7 @@
 
 #include "platform/text/string_utils.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -499,6 +500,12 @@ void TWinControl::MoveChild(TControl* control, bool to_front) {
   else
     controls_.insert(controls_.begin(), control);
   Invalidate();
+}
+
+QV_DEFINE_HTML(TWinControl, control, view) {
+  view.Open(control, {}, false);
+  view.Children(control);
+  view.Close();
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/form.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -868,6 +869,71 @@ void TListView::Paint() {
       canvas->LineTo(left - 1, ClientHeight());
     }
   }
+}
+
+namespace {
+
+void HtmlListItem(const TListView& list, const TListItem& item, THtmlView& view) {
+  view.Raw(item.Selected() && (!list.HideSelection() || view.IsFocused(list))
+               ? "<div class=\"qv-item qv-selected\""
+               : "<div class=\"qv-item\"");
+  view.Attribute("data-index", std::to_string(item.Index()));
+  const TRect rect = item.DisplayRect();
+  view.Attribute("style", "left:" + std::to_string(rect.Left) +
+                              "px;top:" + std::to_string(rect.Top) +
+                              "px;width:" + std::to_string(rect.Width()) +
+                              "px;height:" + std::to_string(rect.Height()) + "px");
+  view.Raw(">");
+  const bool large = list.ViewStyle() == vsIcon;
+  view.ListImage(large ? list.LargeImages() : list.SmallImages(), item.ImageIndex());
+  if (list.ViewStyle() == vsReport) {
+    // One cell per column: the caption, then the sub-items.
+    for (int c = 0; c < list.Columns()->Count(); ++c) {
+      const TListColumn* column = list.Column(c);
+      static constexpr const char* kAlign[] = {"qv-cell", "qv-cell qv-right", "qv-cell qv-center"};
+      view.OpenTag("span", kAlign[static_cast<int>(column->Alignment())],
+                   "width:" + std::to_string(column->Width()) + "px");
+      if (c == 0) {
+        if (&item != list.EditingItem()) view.Text(item.Caption());
+      } else if (c - 1 < item.SubItems()->Count()) {
+        view.Text(item.SubItems()->Strings(c - 1));
+      }
+      view.Close("span");
+    }
+  } else if (&item != list.EditingItem()) {
+    view.OpenTag("span", "qv-item-text");
+    view.Text(item.Caption());
+    view.Close("span");
+  }
+  view.Close();
+}
+
+}  // namespace
+
+// Items where the list view puts them in its view style, the column headers
+// of a report, and the caption editor while a caption is edited.
+QV_DEFINE_HTML(TListView, list, view) {
+  static constexpr const char* kStyles[] = {"qv-listview qv-icon", "qv-listview qv-smallicon",
+                                            "qv-listview qv-liststyle", "qv-listview qv-report"};
+  std::string extra = kStyles[static_cast<int>(list.ViewStyle())];
+  if (list.GridLines()) extra += " qv-gridlines";
+  view.Open(list, extra);
+  if (list.ViewStyle() == vsReport && list.ShowColumnHeaders()) {
+    view.OpenTag("div", "qv-header", "height:" + std::to_string(list.HeaderHeight()) + "px");
+    for (int c = 0; c < list.Columns()->Count(); ++c) {
+      view.OpenTag("span", "qv-cell", "width:" + std::to_string(list.Column(c)->Width()) + "px");
+      view.Text(list.Column(c)->Caption());
+      view.Close("span");
+    }
+    view.Close();
+  }
+  const int count = list.Items()->Count();
+  const int first = list.ViewStyle() == vsReport ? list.TopIndex() : 0;
+  const int last =
+      list.ViewStyle() == vsReport ? std::min(count, first + list.VisibleRowCount() + 1) : count;
+  for (int i = first; i < last; ++i) HtmlListItem(list, *list.Items()->Item(i), view);
+  view.Children(list);
+  view.Close();
 }
 
 }  // namespace qv

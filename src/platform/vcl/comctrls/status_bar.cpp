@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 // ------------------------------------------------------------ TStatusPanel
@@ -149,6 +151,25 @@ int TStatusBar::PanelAt(int x) const {
     if (x >= r.Left && x < r.Right) return i;
   }
   return -1;
+}
+
+QV_DEFINE_HTML(TStatusBar, bar, view) {
+  view.Open(bar, "qv-status");
+  if (bar.SimplePanel()) {
+    view.OpenTag("span", "qv-status-panel", "left:0;right:0");
+    view.Text(bar.SimpleText());
+    view.Close("span");
+  } else {
+    for (int i = 0; i < bar.Panels()->Count(); ++i) {
+      const TRect rect = bar.PanelRect(i);
+      view.OpenTag(
+          "span", "qv-status-panel",
+          "left:" + std::to_string(rect.Left) + "px;width:" + std::to_string(rect.Width()) + "px");
+      view.Text(bar.Panels()->Items(i)->Text());
+      view.Close("span");
+    }
+  }
+  view.Close();
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TTabSet, TCustomControl, r) {
@@ -182,6 +184,23 @@ void TTabSet::ItemsReordered(const std::vector<int>& new_index) {
 void TTabSet::ItemsChanged() {
   first_index_ = std::min(first_index_, std::max(tabs_->Count() - 1, 0));
   Invalidate();
+}
+
+QV_DEFINE_HTML(TTabSet, tabs, view) {
+  view.Open(tabs, "qv-tabset");
+  for (int i = tabs.FirstIndex(); i < tabs.Tabs()->Count(); ++i) {
+    const TRect rect = tabs.ItemRect(i);
+    if (rect.Width() <= 0) continue;
+    view.OpenTag(
+        "div", i == tabs.TabIndex() ? "qv-tab qv-selected" : "qv-tab",
+        "left:" + std::to_string(rect.Left) + "px;top:" + std::to_string(rect.Top) +
+            "px;width:" + std::to_string(rect.Width()) +
+            "px;height:" + std::to_string(rect.Height()) + "px;background:" +
+            CssColor(i == tabs.TabIndex() ? tabs.SelectedColor() : tabs.UnselectedColor()));
+    view.Text(tabs.Tabs()->Strings(i));
+    view.Close();
+  }
+  view.Close();
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/exception.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -369,6 +370,31 @@ void TToolBar::Notification(TComponent* component, TOperation operation) {
 void TToolBar::BoundsChanged(bool moved, bool resized) {
   TWinControl::BoundsChanged(moved, resized);
   if (resized) ArrangeButtons();
+}
+
+QV_DEFINE_HTML(TToolBar, bar, view) {
+  view.Open(bar, bar.Flat() ? "qv-toolbar qv-flat" : "qv-toolbar");
+  view.Children(bar);
+  view.Close();
+}
+
+QV_DEFINE_HTML(TToolButton, button, view) {
+  std::string extra = (button.Style() == tbsSeparator || button.Style() == tbsDivider)
+                          ? "qv-separator"
+                          : "qv-button qv-flat";
+  if (button.Down()) extra += " qv-down";
+  view.Open(button, extra, false);
+  if (!(button.Style() == tbsSeparator || button.Style() == tbsDivider)) {
+    view.OpenTag("span", "qv-button-text");
+    if (const TToolBar* bar = button.ToolBar()) {
+      view.ListImage(
+          !button.Enabled() && bar->DisabledImages() ? bar->DisabledImages() : bar->Images(),
+          button.ImageIndex());
+      if (bar->ShowCaptions()) view.Caption(button.Caption());
+    }
+    view.Close("span");
+  }
+  view.Close();
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 namespace {
@@ -636,4 +638,30 @@ void TCustomTreeView::DblClick() {
   if (selected_ != nullptr) selected_->SetExpanded(!selected_->Expanded());
 }
 
+// The visible nodes at the places the tree computes, with their expand
+// button, image and text.
+QV_DEFINE_HTML(TCustomTreeView, tree, view) {
+  view.Open(tree, "qv-tree");
+  const int height = tree.ItemHeight();
+  int top = 0;
+  for (TTreeNode* node = tree.Items()->GetFirstNode(); node != nullptr;
+       node = node->GetNextVisible(), top += height) {
+    if (top >= tree.ClientHeight()) break;
+    const int level = node->Level() + (tree.ShowRoot() ? 1 : 0);
+    const TRect rect = Bounds(level * tree.Indent(), top, tree.ClientWidth(), height);
+    view.Raw(node->Selected() ? "<div class=\"qv-item qv-selected\"" : "<div class=\"qv-item\"");
+    view.Attribute("style", "position:absolute;padding-left:" + std::to_string(rect.Left) +
+                                "px;left:0;top:" + std::to_string(rect.Top) +
+                                "px;height:" + std::to_string(rect.Height()) + "px");
+    view.Raw(">");
+    if (tree.ShowButtons() && node->HasChildren())
+      view.Raw(node->Expanded() ? "<span class=\"qv-node\">&#x229F;</span>"
+                                : "<span class=\"qv-node\">&#x229E;</span>");
+    view.ListImage(tree.Images(), node->Selected() ? node->SelectedIndex() : node->ImageIndex());
+    view.Text(node->Text());
+    view.Close();
+  }
+  view.Children(tree);
+  view.Close();
+}
 }  // namespace qv

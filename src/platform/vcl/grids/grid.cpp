@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/text_chars.h"
 
 namespace qv {
@@ -672,6 +673,44 @@ void TCustomGrid::Paint() {
   };
   for (int row = 0; row < fixed_rows_; ++row) paint_row(row);
   for (int row = top_left_.Y; row < RowCount(); ++row) paint_row(row);
+}
+
+void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
+                   std::string (*text)(const TCustomGrid&, int col, int row)) {
+  const int last_row = std::min(grid.RowCount(), grid.TopRow() + grid.VisibleRowCount() + 1);
+  const int last_col = std::min(grid.ColCount(), grid.LeftCol() + grid.VisibleColCount() + 1);
+  auto cell = [&](int col, int row) {
+    const TRect rect = grid.CellRect(col, row);
+    if (rect.Width() <= 0 || rect.Height() <= 0) return;
+    const bool fixed = col < grid.FixedCols() || row < grid.FixedRows();
+    const bool current = col == grid.Col() && row == grid.Row();
+    std::string style = "left:" + std::to_string(rect.Left) + "px;top:" + std::to_string(rect.Top) +
+                        "px;width:" + std::to_string(rect.Width()) +
+                        "px;height:" + std::to_string(rect.Height()) + "px";
+    if (fixed) style += ";background:" + CssColor(grid.FixedColor());
+    view.Raw("<div");
+    view.Attribute("class",
+                   fixed ? "qv-gcell qv-fixed" : (current ? "qv-gcell qv-current" : "qv-gcell"));
+    view.Attribute("style", style);
+    view.Raw(">");
+    if (text != nullptr) view.Text(text(grid, col, row));
+    view.Close();
+  };
+  auto rows = [&](int from, int to) {
+    for (int row = from; row < to; ++row) {
+      for (int col = 0; col < grid.FixedCols(); ++col) cell(col, row);
+      for (int col = grid.LeftCol(); col < last_col; ++col) cell(col, row);
+    }
+  };
+  rows(0, std::min(grid.FixedRows(), grid.RowCount()));
+  rows(grid.TopRow(), last_row);
+}
+
+QV_DEFINE_HTML(TCustomGrid, grid, view) {
+  view.Open(grid, "qv-grid");
+  HtmlGridCells(grid, view, nullptr);
+  view.Children(grid);
+  view.Close();
 }
 
 }  // namespace qv

@@ -200,4 +200,11 @@ class TDrawGrid : public TCustomGrid {
   using TCustomGrid::TCustomGrid;
 };
 
+class THtmlView;
+// Draws the cells of the rows and columns in view as HTML, each at the place
+// the grid computes for it, the fixed ones in the fixed colour; `text` gives
+// a cell's text (null: none). Grid classes use it in their renderers.
+void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
+                   std::string (*text)(const TCustomGrid&, int col, int row));
+
 }  // namespace qv

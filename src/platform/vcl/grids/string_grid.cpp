@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TStringGrid, TDrawGrid, r) {}
@@ -87,6 +89,15 @@ void TStringGrid::RowMoved(int from, int to) {
   else
     std::rotate(row(to), row(from), row(from + 1));
   TDrawGrid::RowMoved(from, to);
+}
+
+QV_DEFINE_HTML(TStringGrid, grid, view) {
+  view.Open(grid, "qv-grid");
+  HtmlGridCells(grid, view, [](const TCustomGrid& any, int col, int row) {
+    return static_cast<const TStringGrid&>(any).Cells(col, row);
+  });
+  view.Children(grid);
+  view.Close();
 }
 
 }  // namespace qv

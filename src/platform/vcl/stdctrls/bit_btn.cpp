@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 namespace {
@@ -254,6 +256,20 @@ void TBitBtn::Paint() {
   const TPoint offset = state == bsDown ? TPoint{1, 1} : TPoint{0, 0};
   placement_ = glyph_.Draw(canvas, r, offset, Caption(), layout_, margin_, spacing_, state);
   if (Focused() && state != bsDisabled) canvas->DrawFocusRect(InflateRect(r, -1, -1));
+}
+
+// The glyph beside or above the caption, as the layout puts it.
+QV_DEFINE_HTML(TBitBtn, button, view) {
+  std::string extra = "qv-button qv-layout-" + std::to_string(static_cast<int>(button.Layout()));
+  if (button.Default()) extra += " qv-default";
+  view.Open(button, extra);
+  view.OpenTag("span", "qv-button-text");
+  view.Glyph(button.Glyph(), button.NumGlyphs(), button.Enabled() ? 0 : 1);
+  view.OpenTag("span", {});
+  view.Caption(button.Caption());
+  view.Close("span");
+  view.Close("span");
+  view.Close();
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/vcl/stdctrls/button.h"
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TButtonControl, TWinControl, r) {}
@@ -65,6 +67,16 @@ void TButton::DefaultHandler(TMessage& message) {
     return;
   }
   TButtonControl::DefaultHandler(message);
+}
+
+QV_DEFINE_HTML(TButton, button, view) {
+  std::string extra = "qv-button";
+  if (button.Default()) extra += " qv-default";
+  view.Open(button, extra);
+  view.OpenTag("span", "qv-button-text");
+  view.Caption(button.Caption());
+  view.Close("span");
+  view.Close();
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/vcl/stdctrls/check_box.h"
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TCustomCheckBox, TButtonControl, r) {
@@ -84,6 +86,18 @@ void TCustomCheckBox::DefaultHandler(TMessage& message) {
     return;
   }
   TButtonControl::DefaultHandler(message);
+}
+
+QV_DEFINE_HTML(TCustomCheckBox, box, view) {
+  static constexpr const char* kMarks[] = {"qv-unchecked", "qv-checked", "qv-grayed"};
+  std::string extra = "qv-check ";
+  extra += kMarks[static_cast<int>(box.State())];
+  if (box.Alignment() == taLeftJustify) extra += " qv-mark-right";
+  view.Open(box, extra);
+  view.Raw("<span class=\"qv-mark\"></span><span class=\"qv-check-text\">");
+  view.Caption(box.Caption());
+  view.Raw("</span>");
+  view.Close();
 }
 
 }  // namespace qv

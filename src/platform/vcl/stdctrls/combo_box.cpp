@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/text_chars.h"
 
 namespace qv {
@@ -339,6 +340,30 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
       break;
   }
   TCustomListControl::DefaultHandler(message);
+}
+
+// The text with the drop-down button and, while dropped down, the items
+// below it.
+QV_DEFINE_HTML(TCustomComboBox, combo, view) {
+  view.Open(combo, combo.DroppedDown() ? "qv-combo qv-dropped" : "qv-combo");
+  view.OpenTag("span", "qv-edit-text");
+  view.Text(combo.Text());
+  if (view.IsFocused(combo)) view.Raw("<span class=\"qv-caret\"></span>");
+  view.Close("span");
+  view.Raw("<span class=\"qv-drop\">&#x25BE;</span>");
+  if (combo.DroppedDown()) {
+    view.OpenTag("div", "qv-items");
+    for (int i = 0; i < combo.Items()->Count(); ++i) {
+      view.Raw(i == combo.ItemIndex() ? "<div class=\"qv-item qv-selected\""
+                                      : "<div class=\"qv-item\"");
+      view.Attribute("data-index", std::to_string(i));
+      view.Raw(">");
+      view.Text(combo.Items()->Strings(i));
+      view.Close();
+    }
+    view.Close();
+  }
+  view.Close();
 }
 
 }  // namespace qv

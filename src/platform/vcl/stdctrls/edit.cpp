@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/unicode.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -240,6 +241,49 @@ void TCustomEdit::CMFontChanged(TMessage& message) {
 void TCustomEdit::CMCtl3DChanged(TMessage& message) {
   Inherited(message);
   AdjustHeight();
+}
+
+// The text as the edit shows it (a password as its mask character), the
+// selection marked and, with the focus, the caret at the end of it.
+QV_DEFINE_HTML(TCustomEdit, edit, view) {
+  std::string extra = "qv-edit";
+  if (edit.ReadOnly()) extra += " qv-readonly";
+  view.Open(edit, extra);
+  const std::u16string units = Utf8ToUtf16(edit.Text());
+  std::u32string chars;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    chars += c;
+  }
+  const int start = std::clamp(edit.SelStart(), 0, static_cast<int>(chars.size()));
+  const int end = std::clamp(start + edit.SelLength(), start, static_cast<int>(chars.size()));
+  const bool focused = view.IsFocused(edit);
+  std::string piece;
+  auto flush = [&] {
+    view.Text(piece);
+    piece.clear();
+  };
+  view.OpenTag("span", "qv-edit-text");
+  for (int i = 0; i <= static_cast<int>(chars.size()); ++i) {
+    if (i == start && focused && end > start) {
+      flush();
+      view.Raw("<span class=\"qv-selection\">");
+    }
+    if (i == end && focused) {
+      flush();
+      if (end > start) view.Raw("</span>");
+      view.Raw("<span class=\"qv-caret\"></span>");
+    }
+    if (i == static_cast<int>(chars.size())) break;
+    AppendUtf8(piece,
+               edit.PasswordChar() != 0 ? static_cast<char32_t>(edit.PasswordChar()) : chars[i]);
+  }
+  flush();
+  view.Close("span");
+  view.Close();
 }
 
 }  // namespace qv

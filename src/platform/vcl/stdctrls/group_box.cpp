@@ -1,5 +1,7 @@
 #include "platform/vcl/stdctrls/group_box.h"
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TCustomGroupBox, TCustomControl, r) {}
@@ -35,6 +37,18 @@ void TCustomGroupBox::AdjustClientRect(TRect& rect) const {
   rect.Top += Font()->TextHeight("0");
   const int inset = Ctl3D() ? 2 : 1;
   rect = InflateRect(rect, -inset, -inset);
+}
+
+QV_DEFINE_HTML(TCustomGroupBox, box, view) {
+  view.Open(box, "qv-group");
+  view.Raw("<div class=\"qv-group-frame\"></div>");
+  if (!box.Caption().empty()) {
+    view.OpenTag("span", "qv-group-text");
+    view.Caption(box.Caption());
+    view.Close("span");
+  }
+  view.Children(box);
+  view.Close();
 }
 
 }  // namespace qv

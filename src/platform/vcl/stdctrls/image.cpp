@@ -1,5 +1,7 @@
 #include "platform/vcl/stdctrls/image.h"
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TPicture, TPersistent, r) {
@@ -94,6 +96,12 @@ void TImage::Paint() {
   } else {
     Canvas()->Draw(x, y, bitmap);
   }
+}
+
+QV_DEFINE_HTML(TImage, image, view) {
+  view.Open(image, image.Center() ? "qv-image qv-center" : "qv-image", false);
+  view.Glyph(image.Picture()->Bitmap(), 1, 0, image.Transparent());
+  view.Close();
 }
 
 }  // namespace qv

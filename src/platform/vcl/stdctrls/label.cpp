@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/string_utils.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -136,6 +137,19 @@ void TCustomLabel::CMFontChanged(TMessage& message) {
 void TCustomLabel::Loaded() {
   TGraphicControl::Loaded();
   AdjustBounds();
+}
+
+QV_DEFINE_HTML(TCustomLabel, label, view) {
+  static constexpr const char* kAlign[] = {"qv-left", "qv-right", "qv-center"};
+  std::string extra = "qv-label ";
+  extra += kAlign[static_cast<int>(label.Alignment())];
+  if (label.WordWrap()) extra += " qv-wrap";
+  view.Open(label, extra, !label.Transparent());
+  if (label.ShowAccelChar())
+    view.Caption(label.Caption());
+  else
+    view.Text(label.Caption());
+  view.Close();
 }
 
 }  // namespace qv

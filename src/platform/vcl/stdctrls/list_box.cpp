@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/exception.h"
+#include "platform/vcl/html_view.h"
 
 namespace qv {
 
@@ -323,6 +324,18 @@ void TCustomListBox::ItemsReordered(const std::vector<int>& new_index) {
 void TCustomListBox::ListChanged() {
   if (top_index_ >= Items()->Count()) top_index_ = std::max(Items()->Count() - 1, 0);
   TCustomListControl::ListChanged();
+}
+
+QV_DEFINE_HTML(TCustomListBox, list, view) {
+  view.Open(list, "qv-list");
+  for (int i = list.TopIndex(); i < list.Items()->Count(); ++i) {
+    view.Raw(list.Selected(i) ? "<div class=\"qv-item qv-selected\"" : "<div class=\"qv-item\"");
+    view.Attribute("data-index", std::to_string(i));
+    view.Raw(">");
+    view.Text(list.Items()->Strings(i));
+    view.Close();
+  }
+  view.Close();
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/text_chars.h"
 
 namespace qv {
@@ -209,6 +210,17 @@ void TCustomMemo::DefaultHandler(TMessage& message) {
     return;
   }
   TCustomEdit::DefaultHandler(message);
+}
+
+QV_DEFINE_HTML(TCustomMemo, memo, view) {
+  view.Open(memo, memo.ReadOnly() ? "qv-edit qv-memo qv-readonly" : "qv-edit qv-memo");
+  for (int i = 0; i < memo.Lines()->Count(); ++i) {
+    view.OpenTag("div", "qv-line");
+    view.Text(memo.Lines()->Strings(i));
+    view.Close();
+  }
+  if (view.IsFocused(memo)) view.Raw("<span class=\"qv-caret\"></span>");
+  view.Close();
 }
 
 }  // namespace qv

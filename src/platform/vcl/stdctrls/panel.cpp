@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TCustomPanel, TCustomControl, r) {}
@@ -86,6 +88,20 @@ void TCustomPanel::AdjustClientRect(TRect& rect) const {
   if (bevel_outer_ != bvNone) inset += bevel_width_;
   if (bevel_inner_ != bvNone) inset += bevel_width_;
   rect = InflateRect(rect, -inset, -inset);
+}
+
+QV_DEFINE_HTML(TCustomPanel, panel, view) {
+  std::string extra = "qv-panel";
+  if (panel.BevelOuter() == bvRaised) extra += " qv-raised";
+  if (panel.BevelOuter() == bvLowered) extra += " qv-lowered";
+  view.Open(panel, extra);
+  if (!panel.Caption().empty()) {
+    view.OpenTag("span", "qv-panel-text");
+    view.Text(panel.Caption());
+    view.Close("span");
+  }
+  view.Children(panel);
+  view.Close();
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/vcl/stdctrls/radio_button.h"
 
+#include "platform/vcl/html_view.h"
+
 namespace qv {
 
 QV_DEFINE_CLASS(TCustomRadioButton, TButtonControl, r) {
@@ -71,6 +73,16 @@ void TCustomRadioButton::DefaultHandler(TMessage& message) {
     return;
   }
   TButtonControl::DefaultHandler(message);
+}
+
+QV_DEFINE_HTML(TCustomRadioButton, button, view) {
+  std::string extra = button.Checked() ? "qv-radio qv-checked" : "qv-radio qv-unchecked";
+  if (button.Alignment() == taLeftJustify) extra += " qv-mark-right";
+  view.Open(button, extra);
+  view.Raw("<span class=\"qv-mark\"></span><span class=\"qv-check-text\">");
+  view.Caption(button.Caption());
+  view.Raw("</span>");
+  view.Close();
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/win_control.h"
 
 namespace qv {
@@ -210,6 +211,22 @@ void TSpeedButton::Paint() {
   const TPoint offset = sunken ? TPoint{1, 1} : TPoint{0, 0};
   placement_ = glyph_.Draw(canvas, InflateRect(client, -1, -1), offset, Caption(), layout_, margin_,
                            spacing_, state);
+}
+
+QV_DEFINE_HTML(TSpeedButton, button, view) {
+  std::string extra = "qv-button qv-layout-" + std::to_string(static_cast<int>(button.Layout()));
+  if (button.Down()) extra += " qv-down";
+  if (button.Flat()) extra += " qv-flat";
+  view.Open(button, extra);
+  view.OpenTag("span", "qv-button-text");
+  view.Glyph(button.Glyph(), button.NumGlyphs(), button.Enabled() ? 0 : 1);
+  if (!button.Caption().empty()) {
+    view.OpenTag("span", {});
+    view.Caption(button.Caption());
+    view.Close("span");
+  }
+  view.Close("span");
+  view.Close();
 }
 
 }  // namespace qv
