@@ -4,6 +4,7 @@
 #include "platform/system/ini_file.h"
 
 #include "fuzz_support.h"
+#include "platform/core/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ravlet::fuzz::MemoryFile file;
