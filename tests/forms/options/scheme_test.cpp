@@ -258,7 +258,9 @@ TEST_F(SchemeTest, ASavedSchemeReopensEveryKindOfValue) {
     EXPECT_TRUE(script->Messages.empty()) << script->Messages[0];
     EXPECT_EQ(window->edCode->Text(), "line one\r\nline two");
     EXPECT_TRUE(window->chkFlag->Checked());
-    if (c.style == sp_UserChoice) EXPECT_EQ(window->spItems->UserChoice(), c.user_choice);
+    if (c.style == sp_UserChoice) {
+      EXPECT_EQ(window->spItems->UserChoice(), c.user_choice);
+    }
     if (window->spItems->RangeActive()) {
       EXPECT_EQ(window->spItems->edBegin()->Text(),
                 "A\x03"
