@@ -566,7 +566,6 @@ std::string TfrmBaseGene::SchemeValueText(const std::string& fields) {
   };
 
   std::string text;
-  std::vector<std::string> kept;
   for (const std::string& entry : FieldEntries(fields)) {
     std::string name, property, line;
     qv::TComponent* component = nullptr;
