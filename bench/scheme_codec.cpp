@@ -68,12 +68,6 @@ qv::Variant StartParams() {
                          qv::Variant(0), qv::Variant("")});
 }
 
-std::unique_ptr<ravlet::TDLLBaseController> NewController() {
-  std::unique_ptr<ravlet::TDLLBaseController> controller(GetController());
-  controller->WorkCenter = qv::CreateOleObject("PellamWorkCenter.Manager");
-  return controller;
-}
-
 // The shown window of an open controller, its panel filled with rows.
 class SchemeWindow {
  public:

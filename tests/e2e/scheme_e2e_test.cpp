@@ -188,10 +188,56 @@ TEST_P(SchemeEndToEnd, SavedSchemesOpenRenameAndRefuseWhatTheServerRefuses) {
   EXPECT_EQ(host->Finish(), 0) << host->Errors();
 }
 
+// The server goes away after the list was loaded: saving, renaming and
+// deleting say so, the list and the stored schemes stay, opening still
+// works from the loaded list, and the host keeps running.
+class SchemeServerGone : public SchemeEndToEnd {};
+
+TEST_P(SchemeServerGone, NothingIsLost) {
+  auto host = Start();
+  Set(*host, "sp01.edBegin", "A01");
+  Save(*host, "周报");
+  server_.reset();
+
+  JsonValue reply = Save(*host, "月报");
+  EXPECT_NE(WriteJson(reply).find("exceptions"), std::string::npos) << WriteJson(reply);
+  EXPECT_EQ(Names(*host), std::vector<std::string>{"周报"});
+
+  SelectItem(*host, 0);
+  Key(*host, "F2");
+  Send(*host, Command("type", {{"text", "年报"}}));
+  reply = Key(*host, "Enter");
+  EXPECT_EQ(qv::TrimRight(WaitingText(reply)), "更改方案名失败!") << WriteJson(reply);
+  reply = Send(*host, Command("answer", {{"button", "OK"}}));
+  EXPECT_NE(WriteJson(reply).find("exceptions"), std::string::npos) << WriteJson(reply);
+  EXPECT_EQ(Names(*host), std::vector<std::string>{"周报"});
+
+  Set(*host, "sp01.edBegin", "");
+  SelectItem(*host, 0);
+  Click(*host, "frmRavlet.btnOpen");
+  EXPECT_EQ(Get(*host, "sp01.edBegin"), "A01");
+
+  Click(*host, "frmRavlet.btnDelete");
+  reply = Send(*host, Command("answer", {{"button", "Yes"}}));
+  EXPECT_NE(WriteJson(reply).find("exceptions"), std::string::npos) << WriteJson(reply);
+  EXPECT_EQ(Names(*host), std::vector<std::string>{"周报"});
+
+  standin::ReportStore store(env.DataDir() + "report_server.db");
+  const std::vector<standin::SchemeRecord> kept = store.Schemes("DS", "RAVLET");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].name, "周报");
+  Send(*host, Command("quit"));
+  host->Read();
+  EXPECT_EQ(host->Finish(), 0) << host->Errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SchemeEndToEnd, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "OverTcp" : "InProcess");
                          });
+
+// Only a server over TCP can go away.
+INSTANTIATE_TEST_SUITE_P(OverTcp, SchemeServerGone, ::testing::Values(true));
 
 }  // namespace
 }  // namespace ravlet::host::test

@@ -118,7 +118,8 @@ class TfrmBaseGene : public TQVForm, public THostWindow {
   virtual bool EncodeSchemeText(const std::string& fields, const std::string& name, bool replace);
   virtual bool DecodeSchemeText(const std::string& fields, const std::string& text);
   // Fills lstCondition with the user's schemes of this program; false
-  // without a server object. A failure of the server is raised again.
+  // without a server object. A failure of the server is raised again; when
+  // the server cannot be asked the list stays as it was.
   virtual bool LoadSchemeList();
   virtual bool SchemeOpened();
   bool RunHostAction(int32_t code) override;

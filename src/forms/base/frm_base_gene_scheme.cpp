@@ -393,9 +393,11 @@ bool TfrmBaseGene::LoadSchemeList() {
   };
   try {
     lstCondition->SetViewStyle(qv::vsList);
-    lstCondition->Items()->Clear();
+    // The server is asked before the list is emptied: when it cannot answer,
+    // the list and the loaded schemes stay as they were and still open.
     qv::Variant selection = qv::VarArrayOf({qv::Variant(UserID), qv::Variant(ProgramCode)});
     qv::OleCall(AppServer, "LoadTable", {qv::VarRef(selection)});
+    lstCondition->Items()->Clear();
     ClientDataSet1->Close();
     ClientDataSet1->SetAppServer(AppServer);
     ClientDataSet1->Open();
@@ -486,8 +488,15 @@ void TfrmBaseGene::lstConditionEdited(qv::TObject*, qv::TListItem* item, std::st
                                        qv::Variant(UserID), qv::Variant(ProgramCode)});
   qv::Variant latter = qv::VarArrayOf({QvConverter->ConvertUIToDB(qv::Variant(text)),
                                        qv::Variant(UserID), qv::Variant(ProgramCode)});
-  const std::string reply = qv::VarToStr(
-      qv::OleCall(AppServer, "ChangeConName", {qv::VarRef(former), qv::VarRef(latter)}));
+  std::string reply;
+  try {
+    reply = qv::VarToStr(
+        qv::OleCall(AppServer, "ChangeConName", {qv::VarRef(former), qv::VarRef(latter)}));
+  } catch (const std::exception&) {
+    // A server that cannot be asked renames nothing either.
+    refuse("sFailedRename", "更改方案名失败!");
+    throw;
+  }
   if (!reply.empty()) {
     refuse("sFailedRename", "更改方案名失败!");
     throw qv::Exception(FromDBText(qv::Variant(reply)).AsString());
@@ -557,7 +566,6 @@ std::string TfrmBaseGene::SchemeValueText(const std::string& fields) {
   };
 
   std::string text;
-  std::vector<std::string> kept;
   for (const std::string& entry : FieldEntries(fields)) {
     std::string name, property, line;
     qv::TComponent* component = nullptr;

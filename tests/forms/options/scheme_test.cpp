@@ -258,7 +258,9 @@ TEST_F(SchemeTest, ASavedSchemeReopensEveryKindOfValue) {
     EXPECT_TRUE(script->Messages.empty()) << script->Messages[0];
     EXPECT_EQ(window->edCode->Text(), "line one\r\nline two");
     EXPECT_TRUE(window->chkFlag->Checked());
-    if (c.style == sp_UserChoice) EXPECT_EQ(window->spItems->UserChoice(), c.user_choice);
+    if (c.style == sp_UserChoice) {
+      EXPECT_EQ(window->spItems->UserChoice(), c.user_choice);
+    }
     if (window->spItems->RangeActive()) {
       EXPECT_EQ(window->spItems->edBegin()->Text(),
                 "A\x03"
@@ -480,6 +482,86 @@ TEST_F(SchemeTest, TheDialogListsTheDateConditionsWithTheirEditors) {
   EXPECT_FALSE(plain->gbDateFields->Enabled());
   EXPECT_EQ(window->SchemeDateRules->Count(), 0);
   plain->Free();
+}
+
+// Showing an entry sets the editors and their enabling; year-month entries
+// enable only the counts; a malformed entry stops part-way.
+TEST_F(SchemeTest, TheRuleEditorShowsEntriesOfEveryShape) {
+  auto window = NewWindow();
+  TfrmGeneCondition* dialog = qv::Create<TfrmGeneCondition>(
+      window.get(), "spItems,edDay,edCode,edDate,meStartDate,meEndDate,edPrintDate", 4);
+  TDateRuleEditor& editor = *dialog->RuleEditor;
+  struct Case {
+    const char* name;
+    std::string entry;
+    TRuleRow row;
+    bool count, unit, mode, offset;  // enabled
+    const char* count_text;
+    int unit_index;
+  };
+  const Case cases[] = {
+      {"active date, move by days",
+       "1\x03"
+       "edDay\x03Y\x03-2\x03"
+       "1\x03"
+       "0\x03"
+       "5\x03"
+       "D",
+       TRuleRow::Single, true, true, true, true, "-2", 1},
+      {"active date, last day",
+       "1\x03"
+       "edDay\x03Y\x03"
+       "3\x03"
+       "0\x03"
+       "2\x03"
+       "9\x03"
+       "D",
+       TRuleRow::Single, true, true, true, false, "3", 0},
+      {"inactive date",
+       "1\x03"
+       "edDay\x03N\x03"
+       "0\x03"
+       "0\x03"
+       "0\x03"
+       "0\x03"
+       "D",
+       TRuleRow::Single, false, false, false, true, "0", 0},
+      {"year-month range end",
+       "0\x03sp\x03N\x03"
+       "0\x03"
+       "1\x03"
+       "0\x03"
+       "0\x03Y\x03-12\x03"
+       "0\x03"
+       "0\x03"
+       "0\x03M",
+       TRuleRow::End, true, false, false, true, "-12", 0},
+      {"malformed unit",
+       "1\x03"
+       "edDay\x03Y\x03"
+       "7\x03x\x03"
+       "0\x03"
+       "0\x03"
+       "D",
+       TRuleRow::Single, true, true, true, true, "7", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->SchemeDateRules->SetString(1, c.entry);
+    dialog->cbodatecondition->SetItemIndex(1);
+    dialog->cbodateconditionChange(dialog->cbodatecondition);
+    EXPECT_EQ(editor.RangePanel()->Visible(), c.row != TRuleRow::Single);
+    EXPECT_EQ(editor.Count(c.row)->Enabled(), c.count);
+    EXPECT_EQ(editor.Unit(c.row)->Enabled(), c.unit);
+    EXPECT_EQ(editor.Mode(c.row)->Enabled(), c.mode);
+    EXPECT_EQ(editor.Offset(c.row)->Enabled(), c.offset);
+    EXPECT_EQ(editor.Count(c.row)->Text(), c.count_text);
+    EXPECT_EQ(editor.Unit(c.row)->ItemIndex(), c.unit_index);
+    EXPECT_FALSE(dialog->RuleEditing());
+  }
+  // The malformed entry was not rewritten from half-set editors.
+  EXPECT_EQ(window->SchemeDateRules->Strings(1), cases[4].entry);
+  dialog->Free();
 }
 
 TEST_F(SchemeTest, ToolButton1CyclesTheViews) {
