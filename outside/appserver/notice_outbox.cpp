@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/variant/variant_json.h"
 #include "platform/text/string_utils.h"
 #include "platform/variant/variant.h"
+#include "platform/variant/variant_json.h"
 #include "rules/recipients_xml.h"
 
 namespace standin {
