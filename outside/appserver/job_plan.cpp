@@ -39,7 +39,8 @@ JobPlan::JobPlan(const StoredJob& job) : jobNo_(job.jobNo), job_(job) {
   }
   const ravlet::rules::TSchedule schedule = ravlet::rules::ReadSchedule(request[kRequestSchedule]);
   times_ = std::make_shared<ravlet::rules::TDueTimes>(schedule, StartTimeOf(job));
-  rules_ = RuleEntries(request[kRequestRules]);
+  // A plan made for timing alone carries no rules.
+  if (!request[kRequestRules].IsEmpty()) rules_ = RuleEntries(request[kRequestRules]);
 }
 
 std::optional<qv::Variant> JobPlan::ValuesFor(const std::string& runDay, std::string& error) const {

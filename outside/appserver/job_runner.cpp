@@ -133,16 +133,52 @@ std::optional<qv::TDateTime> JobRunner::NextDue(const std::string& jobNo) {
 size_t JobRunner::Replan() {
   std::map<std::string, Planned> fresh;
   std::map<std::string, JobProgress> progress = runs_->AllProgress();
-  for (const StoredJob& job : store_->RunnableJobs()) {
+  const JobProgress none;
+  std::vector<std::pair<std::string, qv::Variant>> parts;
+  for (const JobHead& head : runs_->RunnableHeads()) {
+    auto it = progress.find(head.jobNo);
+    const JobProgress& done = it == progress.end() ? none : it->second;
     Planned planned;
-    auto it = progress.find(job.jobNo);
-    const JobProgress none;
-    if (PlanJob(*store_, *runs_, job, it == progress.end() ? none : it->second, planned))
-      fresh.emplace(job.jobNo, std::move(planned));
+    bool keep = false;
+    if (head.periodic && head.schedule.empty()) {
+      // First planning of this job: read its request once and keep the parts.
+      std::optional<StoredJob> job = store_->FindJob(head.jobNo);
+      keep = job && PlanJob(*store_, *runs_, *job, done, planned);
+      if (keep) parts.emplace_back(head.jobNo, job->submission.request);
+    } else {
+      keep = PlanJob(*store_, *runs_, HeadJob(head), done, planned);
+    }
+    if (keep) fresh.emplace(head.jobNo, std::move(planned));
+  }
+  if (!parts.empty()) {
+    Transaction tx(store_->Db());
+    for (const auto& [jobNo, request] : parts)
+      runs_->SavePlanParts(jobNo, qv::VariantToJsonText(request[3]),
+                           qv::VariantToJsonText(request[4]));
+    tx.Commit();
   }
   std::lock_guard lock(mutex_);
   planned_.swap(fresh);
   return planned_.size();
+}
+
+StoredJob JobRunner::HeadJob(const JobHead& head) {
+  StoredJob job;
+  job.jobNo = head.jobNo;
+  job.status = head.status;
+  job.submittedAt = head.submittedAt;
+  JobSubmission& s = job.submission;
+  s.periodic = head.periodic;
+  s.generationMode = head.generationMode;
+  s.startTime = head.startTime;
+  s.status = head.status;
+  if (head.periodic) {
+    // Planning reads only the schedule (element 3); the rules are read when
+    // the job runs.
+    s.request = qv::VarArrayOf({qv::Variant(), qv::Variant(), qv::Variant(),
+                                qv::VariantFromJsonText(head.schedule), qv::Variant()});
+  }
+  return job;
 }
 
 bool JobRunner::PlanJob(ReportStore& store, RunStore& runs, const StoredJob& job,
@@ -239,7 +275,11 @@ std::optional<JobRunner::Task> JobRunner::Claim(ReportStore& store, RunStore& ru
 }
 
 void JobRunner::Execute(ReportStore& store, RunStore& runs, Task& task) {
-  const JobPlan& plan = *task.plan;
+  // Planning may have read only the schedule; the run needs the whole request.
+  std::optional<StoredJob> stored = store.FindJob(task.run.jobNo);
+  if (!stored) throw EDatabaseError("the job " + task.run.jobNo + " is no longer stored");
+  const JobPlan full(*stored);
+  const JobPlan& plan = full;
   const JobSubmission& s = plan.Job().submission;
   JobRun& run = task.run;
   RunResult result;

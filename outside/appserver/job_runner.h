@@ -96,6 +96,8 @@ class JobRunner {
   // Plans one job from its stored state; false when it has nothing more to run.
   bool PlanJob(ReportStore& store, RunStore& runs, const StoredJob& job,
                const JobProgress& progress, Planned& planned);
+  // A job as planning sees it, built from its head.
+  static StoredJob HeadJob(const JobHead& head);
   void RefreshJob(ReportStore& store, RunStore& runs, const std::string& jobNo);
   // Claims the run that is due for the job; empty when another claimed it.
   std::optional<Task> Claim(ReportStore& store, RunStore& runs, const Planned& planned,

@@ -22,6 +22,13 @@ CREATE TABLE IF NOT EXISTS job_runs (
   UNIQUE (job_no, due_index)
 );
 CREATE INDEX IF NOT EXISTS job_runs_by_outcome ON job_runs (outcome);
+-- The schedule and rules of each periodic job as variant JSON, so that
+-- planning after a restart does not read every whole request.
+CREATE TABLE IF NOT EXISTS job_plans (
+  job_no   TEXT PRIMARY KEY,
+  schedule TEXT NOT NULL,
+  rules    TEXT NOT NULL
+);
 )SQL";
 
 constexpr const char* kSelectRuns =
@@ -167,6 +174,37 @@ void RunStore::Finish(const JobRun& run) {
       .Bind(7, run.endedAt)
       .Run();
   tx.Commit();
+}
+
+std::vector<JobHead> RunStore::RunnableHeads() {
+  Statement stmt = db_.Prepare(
+      "SELECT j.job_no, j.status, j.periodic, j.generation_mode, j.start_time, j.submitted_at, "
+      "p.schedule, p.rules FROM jobs j LEFT JOIN job_plans p ON p.job_no = j.job_no "
+      "WHERE j.status IN ('Queued', 'Immediate', 'Scheduled', 'Periodic', 'Running') "
+      "ORDER BY j.rowid");
+  std::vector<JobHead> heads;
+  while (stmt.Step()) {
+    JobHead head;
+    head.jobNo = stmt.ColumnText(0);
+    head.status = stmt.ColumnText(1);
+    head.periodic = stmt.ColumnInt(2) != 0;
+    if (!stmt.IsNull(3)) head.generationMode = static_cast<int>(stmt.ColumnInt(3));
+    if (!stmt.IsNull(4)) head.startTime = stmt.ColumnDouble(4);
+    head.submittedAt = stmt.ColumnDouble(5);
+    if (!stmt.IsNull(6)) head.schedule = stmt.ColumnText(6);
+    if (!stmt.IsNull(7)) head.rules = stmt.ColumnText(7);
+    heads.push_back(std::move(head));
+  }
+  return heads;
+}
+
+void RunStore::SavePlanParts(const std::string& jobNo, const std::string& schedule,
+                             const std::string& rules) {
+  db_.Prepare("INSERT OR REPLACE INTO job_plans (job_no, schedule, rules) VALUES (?1, ?2, ?3)")
+      .Bind(1, jobNo)
+      .Bind(2, schedule)
+      .Bind(3, rules)
+      .Run();
 }
 
 void RunStore::RecordEvent(const std::string& jobNo, const std::string& status,

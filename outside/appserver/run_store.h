@@ -50,6 +50,18 @@ struct JobProgress {
   std::optional<JobRun> interrupted;
 };
 
+// What planning needs of a job still to run, read without its request: the
+// schedule and rules of a periodic job come from the compact copy the runner
+// keeps (empty until it has made one).
+struct JobHead {
+  std::string jobNo, status;
+  bool periodic = false;
+  std::optional<int> generationMode;
+  std::optional<qv::TDateTime> startTime;
+  qv::TDateTime submittedAt = 0;
+  std::string schedule, rules;  // variant JSON; empty without a compact copy
+};
+
 class RunStore {
  public:
   // Creates the table on first use. The database must outlive the store.
@@ -67,6 +79,11 @@ class RunStore {
   // Claims an interrupted run again; false when it is no longer interrupted.
   bool Reclaim(JobRun& run, qv::TDateTime now);
   void Finish(const JobRun& run);
+  // The jobs still to run (as ReportStore::RunnableJobs), oldest first.
+  std::vector<JobHead> RunnableHeads();
+  // Keeps the schedule and rules of a periodic job apart from its request.
+  void SavePlanParts(const std::string& jobNo, const std::string& schedule,
+                     const std::string& rules);
   // Adds an entry to the job's status history without changing its status.
   void RecordEvent(const std::string& jobNo, const std::string& status, const std::string& text,
                    qv::TDateTime at);

@@ -69,6 +69,8 @@ const Text kTexts[] = {
     {"rbCycleRang_3", "Caption", "End date", "退出日期"},
     {"meStartDate", "Hint", "[F2] Date picker", "[F2]日期快手"},
     {"gbDynamicFields", "Caption", "Changing Fields", "變動欄位"},
+    {"spChangeDate_B", "Caption", "Change begin date", "變動起始日期"},
+    {"edChangeDate_RunDay", "Caption", "= run day", "=預定運行日"},
     {"miOKExit", "Caption", "Process and &Close the Job", "處理後直接退出作業(&C)"},
     {"miOKNoExit", "Caption", "Process and &Keep the Job Open", "處理後並不退出作業(&B)"},
     // The report window's package comes later in the chain and overrides the

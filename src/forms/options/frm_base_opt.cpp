@@ -201,6 +201,17 @@ QV_DEFINE_CLASS(TfrmBaseOpt, TfrmBaseGene, r) {
   r.Method("meEndDateExit", &TfrmBaseOpt::meEndDateExit);
   r.Method("tsPeriodOptionShow", &TfrmBaseOpt::tsPeriodOptionShow);
   r.Method("cboconditionChange", &TfrmBaseOpt::cboconditionChange);
+  r.Method("edChangeDateClick", &TfrmBaseOpt::edChangeDateClick);
+  r.Method("spChangeDate_BClick", &TfrmBaseOpt::spChangeDate_BClick);
+  r.Method("spChangeDate_EClick", &TfrmBaseOpt::spChangeDate_EClick);
+  r.Method("cboDay2Change", &TfrmBaseOpt::cboDay2Change);
+  r.Method("cboDay_B2Change", &TfrmBaseOpt::cboDay_B2Change);
+  r.Method("cboDay_E2Change", &TfrmBaseOpt::cboDay_E2Change);
+  r.Method("seDay1Change", &TfrmBaseOpt::seDay1Change);
+  r.Method("seDay_B1Change", &TfrmBaseOpt::seDay_B1Change);
+  r.Method("seDay1Enter", &TfrmBaseOpt::seDay1Enter);
+  r.Method("seDay_B1Enter", &TfrmBaseOpt::seDay_B1Enter);
+  r.Method("seDay_B1Exit", &TfrmBaseOpt::seDay_B1Exit);
 }
 
 TfrmBaseOpt::TfrmBaseOpt(qv::TComponent* owner) : TfrmBaseGene(owner) {

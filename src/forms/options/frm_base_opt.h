@@ -35,6 +35,7 @@ class TTabSheet;
 namespace ravlet {
 
 class TBitCheckBox;
+class TDateRuleEditor;
 class TF2Button;
 class TQvEdit;
 class TQvRadioButton;
@@ -147,6 +148,20 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void tsPeriodOptionShow(qv::TObject* sender);
   // Shows the selected rule of cbocondition in the editors.
   void cboconditionChange(qv::TObject* sender);
+  // The rule editors of the periodic page (TDateRuleEditor under the page's
+  // names): enabling by the check boxes and the modes, storing on change,
+  // start of editing, normalising counts.
+  void edChangeDateClick(qv::TObject* sender);
+  void spChangeDate_BClick(qv::TObject* sender);
+  void spChangeDate_EClick(qv::TObject* sender);
+  void cboDay2Change(qv::TObject* sender);
+  void cboDay_B2Change(qv::TObject* sender);
+  void cboDay_E2Change(qv::TObject* sender);
+  void seDay1Change(qv::TObject* sender);
+  void seDay_B1Change(qv::TObject* sender);
+  void seDay1Enter(qv::TObject* sender);
+  void seDay_B1Enter(qv::TObject* sender);
+  void seDay_B1Exit(qv::TObject* sender);
 
   // --- components
   // -----------------------------------------------------------------
@@ -222,8 +237,10 @@ class TfrmBaseOpt : public TfrmBaseGene {
   qv::TMaskEdit* meEndDate = nullptr;
   TF2Button* btnEndDate = nullptr;
   qv::TGroupBox* gbDynamicFields = nullptr;
-  qv::TLabel* lblCondition = nullptr;
+  qv::TLabel* lblRuleCondition = nullptr;
   qv::TComboBox* cbocondition = nullptr;
+  // pnEdit and pnSp with their editors, in gbDynamicFields.
+  TDateRuleEditor* RuleEditor = nullptr;
 
   // --- fields
   // -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <exception>
 #include <vector>
 
+#include "controls/date_rule_editor.h"
 #include "controls/f2_button.h"
 #include "controls/qv_edit.h"
 #include "controls/qv_radio_button.h"
@@ -44,6 +45,39 @@ constexpr int kCyclePanelTop = 14;
 constexpr const char* kOwnDateFields[] = {"edDate", "meStartDate", "meEndDate", "edPrintDate"};
 constexpr const char* kWeekdays[] = {"星期日", "星期一", "星期二", "星期三",
                                      "星期四", "星期五", "星期六"};
+
+// The periodic page's names for the shared rule editor and the handlers
+// each control runs.
+TRuleEditorDesign EditorDesign() {
+  TRuleEditorDesign design;
+  design.single_panel = "pnEdit";
+  design.range_panel = "pnSp";
+  design.single = {"edChangeDate", "seDay1", "cboDay1", "cboDay2", "seDay2", "变动日期"};
+  design.begin = {"spChangeDate_B", "seDay_B1", "cboDay_B1",
+                  "cboDay_B2",      "seDay_B2", "变动起始日期"};
+  design.end = {"spChangeDate_E", "seDay_E1", "cboDay_E1", "cboDay_E2", "seDay_E2", "变动截止日期"};
+  design.events = {
+      {"edChangeDate", "OnClick", "edChangeDateClick"},
+      {"spChangeDate_B", "OnClick", "spChangeDate_BClick"},
+      {"spChangeDate_E", "OnClick", "spChangeDate_EClick"},
+      {"cboDay2", "OnChange", "cboDay2Change"},
+      {"cboDay_B2", "OnChange", "cboDay_B2Change"},
+      {"cboDay_E2", "OnChange", "cboDay_E2Change"},
+  };
+  for (const char* name : {"seDay1", "cboDay1", "seDay2"})
+    design.events.push_back({name, "OnChange", "seDay1Change"});
+  for (const char* name :
+       {"seDay_B1", "cboDay_B1", "seDay_B2", "seDay_E1", "cboDay_E1", "seDay_E2"})
+    design.events.push_back({name, "OnChange", "seDay_B1Change"});
+  for (const char* name : {"seDay1", "cboDay1", "cboDay2", "seDay2"})
+    design.events.push_back({name, "OnEnter", "seDay1Enter"});
+  for (const char* name : {"seDay_B1", "cboDay_B1", "cboDay_B2", "seDay_B2", "seDay_E1",
+                           "cboDay_E1", "cboDay_E2", "seDay_E2"})
+    design.events.push_back({name, "OnEnter", "seDay_B1Enter"});
+  for (const char* name : {"seDay1", "seDay2", "seDay_B1", "seDay_B2", "seDay_E1", "seDay_E2"})
+    design.events.push_back({name, "OnExit", "seDay_B1Exit"});
+  return design;
+}
 
 template <typename T>
 T* Make(qv::TComponent* owner, qv::TWinControl* parent, const char* name) {
@@ -201,8 +235,12 @@ void TfrmBaseOpt::CreatePeriodPage() {
   gbDynamicFields = Make<qv::TGroupBox>(this, tsPeriodOption, "gbDynamicFields");
   gbDynamicFields->SetCaption("变动字段");
   gbDynamicFields->SetBounds(8, 242, 510, 120);
-  lblCondition = MakeLabel(this, gbDynamicFields, "lblCondition", "   条件:", 4, 16);
+  lblRuleCondition = MakeLabel(this, gbDynamicFields, "lblRuleCondition", "   条件:", 4, 16);
   cbocondition = MakeList(this, gbDynamicFields, "cbocondition", {}, 70, 16, 200);
+  RuleEditor = qv::Create<TDateRuleEditor>(this);
+  RuleEditor->SetName("RuleEditor");
+  RuleEditor->Build(gbDynamicFields, 42, EditorDesign());
+  RuleEditor->OnStore = qv::TNotifyEvent(this, [this](qv::TObject*) { StoreDateRule(); });
 
   // Handlers after the starting state, so that setting it runs none of them.
   tsPeriodOption->OnShow = qv::TNotifyEvent(this, &TfrmBaseOpt::tsPeriodOptionShow);
@@ -271,6 +309,7 @@ void TfrmBaseOpt::PreparePeriodPage() {
   if (tsPeriodOption == nullptr) return;
   try {
     RuleEditing = false;
+    if (RuleEditor != nullptr) RuleEditor->RuleEditing = false;
     if (PeriodPageFresh) {
       for (qv::TComboBox* combo : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2})
         combo->SetItemIndex(0);
@@ -305,6 +344,7 @@ void TfrmBaseOpt::PreparePeriodPage() {
 
 void TfrmBaseOpt::BuildRuleList() {
   DateRules = std::make_unique<qv::TStringList>();
+  RuleEditor->SetEntries(DateRules.get());
   cbocondition->Items()->Clear();
   const int32_t own = ConditionCount - BaseConditionCount;
   qv::Variant labels = qv::VarArrayCreate({1, std::max(ConditionCount, 1)});
@@ -336,6 +376,9 @@ void TfrmBaseOpt::BuildRuleList() {
     }
   };
   add_conditions(DateFields, rules::kKindDate);
+  // Year-month rules count in months.
+  RuleEditor->Unit(TRuleRow::Begin)->SetItemIndex(1);
+  RuleEditor->Unit(TRuleRow::Single)->SetItemIndex(1);
   add_conditions(YearMonthFields, rules::kKindYearMonth);
   if (cbocondition->Items()->Count() == 0) {
     gbDynamicFields->SetEnabled(false);
@@ -348,9 +391,62 @@ void TfrmBaseOpt::BuildRuleList() {
 
 void TfrmBaseOpt::cboconditionChange(qv::TObject*) {
   RuleEditing = false;
+  if (RuleEditor == nullptr || !DateRules) return;
+  RuleEditor->SetSelectedIndex(cbocondition->ItemIndex());
+  RuleEditor->ShowEntry();
 }
 
-void TfrmBaseOpt::StoreDateRule() {}
+void TfrmBaseOpt::StoreDateRule() {
+  if (RuleEditor == nullptr || !DateRules) return;
+  RuleEditor->SetSelectedIndex(cbocondition->ItemIndex());
+  RuleEditor->StoreEntry();
+}
+
+void TfrmBaseOpt::edChangeDateClick(qv::TObject* sender) {
+  RuleEditor->CheckClicked(TRuleRow::Single, sender == RuleEditor->Check(TRuleRow::Single));
+}
+
+void TfrmBaseOpt::spChangeDate_BClick(qv::TObject* sender) {
+  RuleEditor->CheckClicked(TRuleRow::Begin, sender == RuleEditor->Check(TRuleRow::Begin));
+}
+
+void TfrmBaseOpt::spChangeDate_EClick(qv::TObject* sender) {
+  RuleEditor->CheckClicked(TRuleRow::End, sender == RuleEditor->Check(TRuleRow::End));
+}
+
+void TfrmBaseOpt::cboDay2Change(qv::TObject*) {
+  RuleEditor->ModeChanged(TRuleRow::Single);
+}
+
+void TfrmBaseOpt::cboDay_B2Change(qv::TObject*) {
+  RuleEditor->ModeChanged(TRuleRow::Begin);
+}
+
+void TfrmBaseOpt::cboDay_E2Change(qv::TObject*) {
+  RuleEditor->ModeChanged(TRuleRow::End);
+}
+
+void TfrmBaseOpt::seDay1Change(qv::TObject*) {
+  RuleEditor->EditorChanged();
+}
+
+void TfrmBaseOpt::seDay_B1Change(qv::TObject*) {
+  RuleEditor->EditorChanged();
+}
+
+void TfrmBaseOpt::seDay1Enter(qv::TObject*) {
+  RuleEditing = true;
+  RuleEditor->EditorEntered();
+}
+
+void TfrmBaseOpt::seDay_B1Enter(qv::TObject*) {
+  RuleEditing = true;
+  RuleEditor->EditorEntered();
+}
+
+void TfrmBaseOpt::seDay_B1Exit(qv::TObject* sender) {
+  TDateRuleEditor::NormaliseCount(dynamic_cast<qv::TSpinEdit*>(sender));
+}
 
 // --- the cycle
 // ---------------------------------------------------------------------

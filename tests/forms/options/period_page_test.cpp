@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/bit_check_box.h"
 #include "controls/qv_edit.h"
 #include "controls/qv_radio_button.h"
 #include "controls/qv_spin_edit.h"
@@ -155,8 +156,19 @@ TEST_F(PeriodPageTest, APeriodicSubmissionCarriesTheScheduleAndTheRulesEvaluated
       "0\x03"
       "0\x03"
       "M";
-  window->DateRules->SetString(0, from);
-  window->DateRules->SetString(1, month);
+  // Set in the rule editors as a person does: choose the condition, enter
+  // an editor, tick the check box, change the numbers.
+  const auto edit_rule = [&](int item, const char* field, const char* text) {
+    window->cbocondition->SetItemIndex(item);
+    window->cboconditionChange(window->cbocondition);
+    window->seDay1Enter(window->FindComponent("seDay1"));
+    dynamic_cast<TBitCheckBox*>(window->FindComponent("edChangeDate"))->Click();
+    dynamic_cast<qv::TCustomEdit*>(window->FindComponent(field))->SetText(text);
+  };
+  edit_rule(0, "seDay2", "-1");
+  edit_rule(1, "seDay1", "-1");
+  EXPECT_EQ(window->DateRules->Strings(0), from);
+  EXPECT_EQ(window->DateRules->Strings(1), month);
 
   window->btnOk->Click();
 
