@@ -311,6 +311,35 @@ TEST_F(ReportDesignEndToEnd, WebReportFailuresAreShownAndTheBrowserIsLeftAlone) 
   EXPECT_FALSE(fs::exists(env.Root() + "/opened.txt"));
 }
 
+// On an English interface the unreachable site has its own English text, not
+// the one of a report that failed, and the viewer is asked for English.
+TEST_F(ReportDesignEndToEnd, EnglishInterfaceGetsItsOwnUnreachableTextAndCulture) {
+  fs::create_directory_symlink(fs::path(RAVLET_HOST_PROGRAM).parent_path() / "MultiLanguage",
+                               client_ + "MultiLanguage");
+  std::ofstream(client_ + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=437\r\n";
+  ChangeDemoData("UPDATE CMSMA SET MA002 = 'http://127.0.0.1:1' WHERE MA001 = 'WebReportSite'");
+  {
+    auto host = Start();
+    const std::vector<std::string> texts = ClickThrough(*host, "btnWebDesign");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("The web report address is not configured correctly or cannot be "
+                             "reached! \rsend: No answer",
+                             0),
+              0u)
+        << texts[0];
+    Quit(*host);
+  }
+  standin::WebReportServer server;
+  server.Start(0);
+  UseSite(server.Site());
+  auto host = Start();
+  EXPECT_TRUE(ClickThrough(*host, "btnWebDesign").empty());
+  EXPECT_NE(NavigatedAddress(server.Site()).find("&Culture=en&"), std::string::npos)
+      << Record("browser.jsonl");
+  EXPECT_NE(Record("browser.jsonl").find("200 OK"), std::string::npos);
+  Quit(*host);
+}
+
 TEST_F(ReportDesignEndToEnd, WithoutABrowserObjectTheShellOpensTheAddressSilently) {
   standin::WebReportServer server;
   server.Start(0);

@@ -84,7 +84,7 @@ TEST_F(WebReportTest, TheJobsReportIsAPageWithTitleConditionsAndEscapedRows) {
   const std::string job_no = AddJob(true);
   const standin::TWebReportAnswer answer = standin::AnswerReportView(For(job_no));
   ASSERT_EQ(answer.status, 200) << answer.html;
-  for (const std::string part :
+  for (const std::string& part :
        {"<title>Report RAVLET " + job_no + "</title>",
         std::string("<th>Interval codes</th><td>from D001 to (open)</td>"),
         std::string("<th>Print date</th><td>20240301</td>"),
