@@ -202,11 +202,13 @@ TEST_F(WebEndToEnd, BadRequestsGetAClearErrorAndTheHostKeepsItsState) {
   EXPECT_TRUE(Ok(browser->Input(Command("key", {{"key", "Backspace"}}))));
   EXPECT_NE(Element(browser->Html(), "frmRavlet.sp01.edBegin").find("A0<"), std::string::npos);
 
-  // On the second page the date button shows, disabled: it takes no click.
+  // On the second page the date button shows on a disabled panel: it takes
+  // no click.
   ASSERT_TRUE(Ok(browser->Input(Command("key", {{"key", "Tab"}, {"shift", "Ctrl"}}))));
   const std::string second = browser->Html();
-  EXPECT_NE(Element(second, "frmRavlet.btnDate").find("qv-disabled"), std::string::npos)
-      << Element(second, "frmRavlet.btnDate");
+  EXPECT_NE(Element(second, "frmRavlet.pnlTime").find("qv-disabled"), std::string::npos)
+      << Element(second, "frmRavlet.pnlTime");
+  ASSERT_FALSE(Element(second, "frmRavlet.btnDate").empty());
   const JsonValue refused = browser->Input(Command("click", {{"path", "frmRavlet.btnDate"}}));
   EXPECT_FALSE(Ok(refused));
   EXPECT_NE(WriteJson(refused).find("cannot be reached"), std::string::npos) << WriteJson(refused);
