@@ -198,16 +198,21 @@ TEST_F(WebEndToEnd, BadRequestsGetAClearErrorAndTheHostKeepsItsState) {
   EXPECT_EQ(unknown->status, 404);
   EXPECT_NE(unknown->body.find("No such page"), std::string::npos);
 
-  // A disabled control takes no click (the first disabled one drawn).
-  const std::string html = browser->Html();
-  std::smatch disabled;
-  if (std::regex_search(html, disabled, std::regex("qv-disabled[^\"]*\" data-path=\"([^\"]+)\""))) {
-    const JsonValue reply = browser->Input(Command("click", {{"path", disabled[1].str()}}));
-    EXPECT_FALSE(Ok(reply)) << WriteJson(reply);
-  }
   EXPECT_EQ(browser->Html(), before);
   EXPECT_TRUE(Ok(browser->Input(Command("key", {{"key", "Backspace"}}))));
   EXPECT_NE(Element(browser->Html(), "frmRavlet.sp01.edBegin").find("A0<"), std::string::npos);
+
+  // On the second page the date button shows on a disabled panel: it takes
+  // no click.
+  ASSERT_TRUE(Ok(browser->Input(Command("key", {{"key", "Tab"}, {"shift", "Ctrl"}}))));
+  const std::string second = browser->Html();
+  EXPECT_NE(Element(second, "frmRavlet.pnlTime").find("qv-disabled"), std::string::npos)
+      << Element(second, "frmRavlet.pnlTime");
+  ASSERT_FALSE(Element(second, "frmRavlet.btnDate").empty());
+  const JsonValue refused = browser->Input(Command("click", {{"path", "frmRavlet.btnDate"}}));
+  EXPECT_FALSE(Ok(refused));
+  EXPECT_NE(WriteJson(refused).find("cannot be reached"), std::string::npos) << WriteJson(refused);
+  EXPECT_EQ(browser->Html(), second);
   Quit(*host, *browser);
 }
 
