@@ -9,11 +9,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/glyph_library.h"
 #include "controls/select_panel.h"
 #include "language/code_converter.h"
 #include "language/language_controller.h"
+#include "language/translator.h"
 #include "platform/text/string_list.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/stdctrls/label.h"
@@ -144,6 +146,28 @@ void BM_ConvertSelectPanelRows(benchmark::State& state) {
   window.reset();
   ravlet::SetGlyphLibrary(nullptr);
 }
+// The floor for BM_ConvertSelectPanelRows: the language library's own
+// conversion of the same texts (caption and two sub-items per row), one call
+// each, without a list view around them.
+void BM_LanguageLibraryOnTheSameTexts(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(rows) * 3);
+  for (int i = 0; i < rows; ++i) {
+    texts.push_back("MRP" + std::to_string(i));
+    texts.push_back("间距编号");
+    texts.push_back("选择条件");
+  }
+  const ravlet::TTranslator translator;
+  for (auto _ : state) {
+    for (const std::string& text : texts) benchmark::DoNotOptimize(translator.GBtoBIG5(text));
+  }
+  state.counters["per_row"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LanguageLibraryOnTheSameTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ConvertSelectPanelRows)
     ->Arg(10000)
     ->Arg(100000)

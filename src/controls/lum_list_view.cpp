@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "platform/text/code_page.h"
 #include "platform/text/string_utils.h"
@@ -71,7 +73,7 @@ TLumListView::~TLumListView() = default;
 class TLumListView::TItemKeys {
  public:
   TItemKeys(const TLumListView& list, const qv::TListItem* item) : list_(list), item_(item) {}
-  std::string_view operator()(int column) const { return list_.CellKey(item_, column); }
+  const TCellKey& operator()(int column) const { return list_.CellKey(item_, column); }
 
  private:
   const TLumListView& list_;
@@ -84,15 +86,15 @@ class TLumListView::TValueKeys {
   TValueKeys(const qv::TCollation& collation, const std::vector<std::string>& values,
              TRowKeys& keys)
       : collation_(collation), values_(values), keys_(keys) {}
-  std::string_view operator()(int column) const {
+  const TCellKey& operator()(int column) const {
     if (static_cast<int>(keys_.size()) <= column) keys_.resize(column + 1);
     TCellKey& cell = keys_[column];
     if (!cell.known) {
-      cell.text = column < static_cast<int>(values_.size()) ? values_[column] : std::string();
-      cell.key = collation_.SortKey(cell.text);
-      cell.known = true;
+      const std::string_view text =
+          column < static_cast<int>(values_.size()) ? std::string_view(values_[column]) : "";
+      cell.Set(text, collation_.SortKey(text));
     }
-    return cell.key;
+    return cell;
   }
 
  private:
@@ -104,23 +106,52 @@ class TLumListView::TValueKeys {
 const qv::TCollation& TLumListView::SyncCollation() const {
   if (collation_ == nullptr || collation_->CodePage() != qv::GetAnsiCodePage()) {
     collation_ = &qv::TCollation::Workstation();
-    row_keys_.clear();
+    ++collation_generation_;
   }
   return *collation_;
 }
 
-std::string_view TLumListView::CellKey(const qv::TListItem* item, int column) const {
+TLumListView::TRowKeys& TLumListView::RowKeys(const qv::TListItem* item) const {
+  // Only this view puts a cache on its items.
+  auto* cache = static_cast<TRowKeyCache*>(item->ViewCache());
+  if (cache == nullptr) {
+    auto made = std::make_unique<TRowKeyCache>();
+    made->keys.reserve(3);
+    cache = made.get();
+    item->SetViewCache(std::move(made));
+    cache->generation = collation_generation_;
+  } else if (cache->generation != collation_generation_) {
+    cache->keys.clear();
+    cache->generation = collation_generation_;
+  }
+  return cache->keys;
+}
+
+void TLumListView::TCellKey::Set(std::string_view cell_text, std::string cell_key) {
+  text = cell_text;
+  key = std::move(cell_key);
+  head = 0;
+  for (size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  known = true;
+}
+
+// Heads order like the keys they begin (a shorter key is padded with zero
+// bytes, and orders first); equal heads leave it to the keys.
+int TLumListView::CompareKeys(const TCellKey& a, const TCellKey& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  const int c = a.key.compare(b.key);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+const TLumListView::TCellKey& TLumListView::CellKey(const qv::TListItem* item, int column) const {
   std::string buffer;
   const std::string_view text = ItemCell(item, column, buffer);
-  TRowKeys& keys = row_keys_[item];
+  TRowKeys& keys = RowKeys(item);
   if (static_cast<int>(keys.size()) <= column) keys.resize(column + 1);
   TCellKey& cell = keys[column];
-  if (!cell.known || cell.text != text) {
-    cell.text = text;
-    cell.key = collation_->SortKey(text);
-    cell.known = true;
-  }
-  return cell.key;
+  if (!cell.known || cell.text != text) cell.Set(text, collation_->SortKey(text));
+  return cell;
 }
 
 template <typename A, typename B>
@@ -130,7 +161,7 @@ int TLumListView::CompareCells(A a, B b) const {
   if (sort_column_ != 0) columns[count++] = 0;
   if (sort_column_ != 1) columns[count++] = 1;
   for (int i = 0; i < count; ++i) {
-    const int c = a(columns[i]).compare(b(columns[i]));
+    const int c = CompareKeys(a(columns[i]), b(columns[i]));
     if (c != 0) return (c < 0) == sort_ascending_ ? -1 : 1;
   }
   return 0;
@@ -194,7 +225,6 @@ void TLumListView::SetDuplicateCheck(TCheckDuplicate check) {
 
 void TLumListView::RemoveRow(qv::TListItem* item) {
   CountLengths(item, -1);
-  row_keys_.erase(item);
   item->Delete();
   --known_count_;
   if (known_count_ == 0) sub_item_count_ = 0;
@@ -278,8 +308,6 @@ void TLumListView::SetColumnCaptions(const std::vector<std::string>& captions) {
 void TLumListView::CheckOutsideChanges() {
   if (Items()->Count() == known_count_) return;
   known_count_ = Items()->Count();
-  // Rows may have gone; their keys would be kept for nothing.
-  row_keys_.clear();
   sub_item_count_ = 0;
   for (int i = 0; i < known_count_; ++i)
     sub_item_count_ = std::max(sub_item_count_, Items()->Item(i)->SubItems()->Count());
@@ -304,7 +332,6 @@ void TLumListView::PadRows(int sub_items) {
 
 void TLumListView::ClearRows() {
   Items()->Clear();
-  row_keys_.clear();
   known_count_ = 0;
   sub_item_count_ = 0;
   length_counts_.clear();
@@ -334,7 +361,7 @@ bool TLumListView::AddRow(const std::vector<std::string>& values) {
       }
     }
     qv::TListItem* row = Items()->Insert(place);
-    if (!keys.empty()) row_keys_[row] = std::move(keys);
+    if (!keys.empty()) RowKeys(row) = std::move(keys);
     ++known_count_;
     const int sub_items = static_cast<int>(values.size()) - 1;
     row->SubItems()->AddStrings(std::vector<std::string>(values.begin() + 1, values.end()));

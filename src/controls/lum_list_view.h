@@ -10,10 +10,10 @@
 // change made to Items from outside is noticed by the row count or by the
 // caption change, and the next AddRow then looks at the whole list once.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "controls/select_panel_types.h"
@@ -88,15 +88,27 @@ class TLumListView : public qv::TListView {
     bool known = false;
     std::string text;
     std::string key;
+    // The key's first bytes as a number, so that most comparisons are
+    // decided without reading the key itself.
+    uint64_t head = 0;
+    void Set(std::string_view cell_text, std::string cell_key);
   };
+  static int CompareKeys(const TCellKey& a, const TCellKey& b);
   using TRowKeys = std::vector<TCellKey>;
+  // The keys of a row, kept with the item itself.
+  struct TRowKeyCache : qv::TListItemCache {
+    int generation = 0;
+    TRowKeys keys;
+  };
   class TItemKeys;
   class TValueKeys;
 
   template <typename A, typename B>
   int CompareCells(A a, B b) const;
   // The key of a row's cell, computed again only when its text changed.
-  std::string_view CellKey(const qv::TListItem* item, int column) const;
+  const TCellKey& CellKey(const qv::TListItem* item, int column) const;
+  // The keys of a row, made empty when first asked for.
+  TRowKeys& RowKeys(const qv::TListItem* item) const;
   // Keys are dropped when the workstation's code page, and so its
   // collation, changed.
   const qv::TCollation& SyncCollation() const;
@@ -127,7 +139,8 @@ class TLumListView : public qv::TListView {
   int known_count_ = 0;
   bool changing_rows_ = false;
   mutable const qv::TCollation* collation_ = nullptr;
-  mutable std::unordered_map<const qv::TListItem*, TRowKeys> row_keys_;
+  // Raised when the collation changes: keys made under an older one are stale.
+  mutable int collation_generation_ = 0;
 };
 
 // Bytes the text takes in the workstation's code page.

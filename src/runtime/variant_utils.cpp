@@ -22,14 +22,10 @@ void CutAtFirstZero(Text& text) {
   if (zero != Text::npos) text.resize(zero);
 }
 
-[[noreturn]] void RaiseUnsupported(int code_page) {
-  throw qv::EConvertError("Code page " + std::to_string(code_page) + " is not supported");
-}
-
 // Converts texts between UTF-16 and one code page, or the workstation's code
 // page when the platform does not know the requested one; the choice is made
-// once per walk. Every conversion goes through the platform's code-page door.
-// Results end at their first zero character.
+// once per walk, and the converters of the platform's code-page door are
+// kept for the whole walk. Results end at their first zero character.
 class TextCodec {
  public:
   explicit TextCodec(int code_page)
@@ -37,27 +33,37 @@ class TextCodec {
         code_page_(code_page != 0 && qv::IsCodePageSupported(code_page) ? code_page
                                                                         : ansi_code_page_) {}
 
-  std::string Encode(std::u16string_view text) const {
+  std::string Encode(std::u16string_view text) {
     std::string bytes;
-    if (!qv::TryUtf16ToCodePage(text, code_page_, bytes)) RaiseUnsupported(code_page_);
+    Converter().FromUtf16(text, bytes);
     CutAtFirstZero(bytes);
     return bytes;
   }
-  std::u16string Decode(std::string_view bytes) const { return DecodeIn(code_page_, bytes); }
-  std::u16string DecodeAnsi(std::string_view bytes) const {
-    return DecodeIn(ansi_code_page_, bytes);
-  }
-
- private:
-  static std::u16string DecodeIn(int code_page, std::string_view bytes) {
+  std::u16string Decode(std::string_view bytes) {
     std::u16string text;
-    if (!qv::TryCodePageToUtf16(bytes, code_page, text)) RaiseUnsupported(code_page);
+    Converter().ToUtf16(bytes, text);
+    CutAtFirstZero(text);
+    return text;
+  }
+  std::u16string DecodeAnsi(std::string_view bytes) {
+    if (!ansi_) ansi_ = std::make_unique<qv::TCodePageConverter>(ansi_code_page_);
+    std::u16string text;
+    ansi_->ToUtf16(bytes, text);
     CutAtFirstZero(text);
     return text;
   }
 
+ private:
+  // Made when first needed: raises when neither code page is supported.
+  qv::TCodePageConverter& Converter() {
+    if (!converter_) converter_ = std::make_unique<qv::TCodePageConverter>(code_page_);
+    return *converter_;
+  }
+
   int ansi_code_page_;
   int code_page_;
+  std::unique_ptr<qv::TCodePageConverter> converter_;
+  std::unique_ptr<qv::TCodePageConverter> ansi_;
 };
 
 // Towards the code page, wide texts are what changes (they become the code
@@ -71,8 +77,7 @@ bool Converts(const qv::Variant& element, Direction direction) {
   return direction == Direction::kWideToAnsi ? element.IsWideStr() : element.IsNarrowStr();
 }
 
-qv::Variant ConvertElement(const qv::Variant& element, Direction direction,
-                           const TextCodec& codec) {
+qv::Variant ConvertElement(const qv::Variant& element, Direction direction, TextCodec& codec) {
   if (direction == Direction::kWideToAnsi)
     return qv::Variant::Narrow(codec.Encode(element.WideView()));
   return qv::Variant(codec.Decode(element.NarrowView()));
@@ -81,7 +86,7 @@ qv::Variant ConvertElement(const qv::Variant& element, Direction direction,
 // One-dimensional arrays are walked with their nested arrays, two-dimensional
 // ones element by element only. The result is built beside the input, so a
 // failure half-way leaves the input as it was.
-qv::Variant ConvertArray(const qv::Variant& array, Direction direction, const TextCodec& codec) {
+qv::Variant ConvertArray(const qv::Variant& array, Direction direction, TextCodec& codec) {
   const qv::VarArrayData& source = *array.ArrayData();
   if (source.DimCount() > 2) return array;
   const bool nested = source.DimCount() == 1;
@@ -101,7 +106,7 @@ qv::Variant ConvertArray(const qv::Variant& array, Direction direction, const Te
 
 // A top-level narrow text holds the workstation's bytes on its way to the
 // code page, and the code page's bytes on its way back.
-qv::Variant ConvertText(const qv::Variant& v, Direction direction, const TextCodec& codec) {
+qv::Variant ConvertText(const qv::Variant& v, Direction direction, TextCodec& codec) {
   if (direction == Direction::kWideToAnsi) {
     if (v.IsWideStr()) return ConvertElement(v, direction, codec);
     return qv::Variant::Narrow(codec.Encode(codec.DecodeAnsi(v.NarrowView())));
@@ -114,7 +119,7 @@ qv::Variant ConvertOrLog(const qv::Variant& v, int code_page, Direction directio
                          const char* log_prefix) {
   if (!v.IsArray() && !v.IsStr()) return v;
   try {
-    const TextCodec codec(code_page);
+    TextCodec codec(code_page);
     return v.IsArray() ? ConvertArray(v, direction, codec) : ConvertText(v, direction, codec);
   } catch (const std::exception& e) {
     WriteAlertLog(kLogName, std::string(log_prefix) + e.what(), kLogPeriod);

@@ -297,7 +297,8 @@ TEST_F(RavletEndToEnd, JobsComeFromTheServerTheModuleTalksTo) {
   ASSERT_TRUE(Ok(host->Read()));
   const JsonValue stored = Submit(*host);
   EXPECT_EQ(Member(stored, "programCode").AsString(), "RAVLET");
-  EXPECT_TRUE(Member(stored, "request").IsObject()) << WriteJson(stored);
+  // The request as the server stored it: the three arrays of the request.
+  EXPECT_EQ(Member(stored, "request").Items().size(), 3u) << WriteJson(stored);
   const std::vector<JsonValue> jobs = Jobs(*host);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(Member(jobs[0], "jobNo"), Member(stored, "jobNo"));

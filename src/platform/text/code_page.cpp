@@ -15,6 +15,19 @@
 
 namespace qv {
 
+enum class IconvDirection { FromUtf16, ToUtf16 };
+
+// An open iconv descriptor. A conversion that completes leaves it in its
+// initial shift state; one cut short by an exception leaves it marked dirty,
+// and it is reset before its next use.
+struct TIconvStep {
+  int cp;
+  IconvDirection direction;
+  iconv_t cd;
+  bool flush;
+  bool dirty;
+};
+
 namespace {
 
 constexpr int kDefaultAnsiCodePage = 936;
@@ -87,17 +100,39 @@ bool IsAscii(std::u16string_view text) {
   return true;
 }
 
-enum class Direction { FromUtf16, ToUtf16 };
+// Code pages whose iconv conversions neither keep a shift state nor hold a
+// character back to see what follows: a text is complete without a flush.
+// Every other one (1255 and 1258 hold back a letter that a combining mark
+// might follow; ISO-2022 and UTF-7 keep a shift state) is flushed at the end
+// of every text. The tests check each listed code page.
+bool EndsWithoutFlush(int cp) {
+  switch (cp) {
+    case 437:
+    case 850:
+    case 852:
+    case 866:
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1256:
+    case 1257:
+    case 20127:
+    case 54936:
+    case 65001:
+      return true;
+    default:
+      return cp >= 28591 && cp <= 28599;
+  }
+}
 
-// An open iconv descriptor. A conversion that completes leaves it in its
-// initial shift state; one cut short by an exception leaves it marked dirty,
-// and it is reset before its next use.
-struct Converter {
-  int cp;
-  Direction direction;
-  iconv_t cd;
-  bool dirty;
-};
+using Converter = TIconvStep;
 
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
@@ -115,17 +150,17 @@ class DescriptorCache {
   }
 
   // The converter in its initial state, or null when iconv lacks the code page.
-  Converter* Get(int cp, Direction direction) {
+  Converter* Get(int cp, IconvDirection direction) {
     for (Converter& c : converters_) {
       if (c.cp == cp && c.direction == direction) return Ready(c);
     }
     iconv_t cd = kNoDescriptor;
     const std::string name = CodePageName(cp);
     if (!name.empty()) {
-      cd = direction == Direction::FromUtf16 ? iconv_open(name.c_str(), Utf16Name())
+      cd = direction == IconvDirection::FromUtf16 ? iconv_open(name.c_str(), Utf16Name())
                                              : iconv_open(Utf16Name(), name.c_str());
     }
-    converters_.push_back({cp, direction, cd, false});
+    converters_.push_back({cp, direction, cd, !EndsWithoutFlush(cp), false});
     return Ready(converters_.back());
   }
 
@@ -151,30 +186,44 @@ DescriptorCache& Descriptors() {
   throw EConvertError("Code page " + std::to_string(cp) + " is not supported");
 }
 
-// Runs iconv over the whole input straight into out, growing it when needed.
-// on_invalid is called when iconv stops at input it cannot take, with the
-// remaining input; it returns the replacement and says how many bytes to skip.
+// The output of iconv goes into a buffer each thread keeps, so that a text
+// costs one allocation of its exact size and no clearing of memory; a buffer
+// grown by a huge text is given back afterwards.
+template <typename Text>
+Text& ScratchBuffer() {
+  thread_local Text buffer;
+  return buffer;
+}
+
+constexpr size_t kScratchKeptBytes = 1 << 20;
+
+// Runs iconv over the whole input into the scratch buffer, growing it when
+// needed, and leaves the result in out. on_invalid is called when iconv
+// stops at input it cannot take, with the remaining input; it returns the
+// replacement and says how many bytes to skip.
 template <typename Text, typename OnInvalid>
-void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, size_t initial_units,
-              OnInvalid on_invalid) {
+void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, Text& buffer,
+              size_t initial_units, OnInvalid on_invalid) {
   using Unit = typename Text::value_type;
   const iconv_t cd = converter.cd;
+  if (converter.dirty) iconv(cd, nullptr, nullptr, nullptr, nullptr);
   converter.dirty = true;
-  out.resize(initial_units < 16 ? 16 : initial_units);
-  const auto bytes = [&out] { return reinterpret_cast<char*>(out.data()); };
-  const auto grow = [&out](size_t extra_units) { out.resize(out.size() * 2 + extra_units); };
+  if (buffer.size() < initial_units + 16) buffer.resize(initial_units + 16);
+  const auto bytes = [&buffer] { return reinterpret_cast<char*>(buffer.data()); };
+  const auto grow = [&buffer](size_t extra_units) {
+    buffer.resize(buffer.size() * 2 + extra_units);
+  };
   size_t used = 0;  // in bytes
   char* src = const_cast<char*>(in);
   while (true) {
     char* dst = bytes() + used;
-    size_t out_left = out.size() * sizeof(Unit) - used;
+    size_t out_left = buffer.size() * sizeof(Unit) - used;
     const size_t rc = iconv(cd, &src, &in_left, &dst, &out_left);
     used = static_cast<size_t>(dst - bytes());
     if (rc != static_cast<size_t>(-1)) {
-      // Every text ends with a flush: stateful encodings close their shift
-      // sequence, and decoders that hold a character back to see whether a
-      // combining mark follows (glibc's 1255 and 1258) give it up here
-      // instead of at the start of the next text.
+      if (!converter.flush) break;
+      // The end of the text: a shift sequence is closed, a character held
+      // back comes out here instead of at the start of the next text.
       if (iconv(cd, nullptr, nullptr, &dst, &out_left) == static_cast<size_t>(-1) &&
           errno == E2BIG) {
         grow(16);
@@ -190,16 +239,16 @@ void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, s
     const bool truncated = errno == EINVAL;
     // A character held back before the bad input comes out before its
     // replacement.
-    if (out.size() * sizeof(Unit) - used < 16) grow(16);
+    if (buffer.size() * sizeof(Unit) - used < 16) grow(16);
     dst = bytes() + used;
-    out_left = out.size() * sizeof(Unit) - used;
+    out_left = buffer.size() * sizeof(Unit) - used;
     iconv(cd, nullptr, nullptr, &dst, &out_left);
     used = static_cast<size_t>(dst - bytes());
     size_t skip = 0;
     const std::basic_string_view<Unit> replacement =
         on_invalid(std::string_view(src, in_left), truncated, skip);
     const size_t replacement_bytes = replacement.size() * sizeof(Unit);
-    if (out.size() * sizeof(Unit) - used < replacement_bytes) grow(replacement.size());
+    if (buffer.size() * sizeof(Unit) - used < replacement_bytes) grow(replacement.size());
     std::memcpy(bytes() + used, replacement.data(), replacement_bytes);
     used += replacement_bytes;
     src += skip;
@@ -207,13 +256,15 @@ void RunIconv(Converter& converter, const char* in, size_t in_left, Text& out, s
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (in_left == 0) break;
   }
-  out.resize(used / sizeof(Unit));
+  out.assign(buffer.data(), used / sizeof(Unit));
+  if (buffer.size() * sizeof(Unit) > kScratchKeptBytes) Text().swap(buffer);
   converter.dirty = false;
 }
 
-void ConvertFromUtf16(Converter& converter, std::u16string_view text, std::string& out) {
+void ConvertFromUtf16(Converter& converter, std::u16string_view text, std::string& out,
+                      std::string& buffer) {
   const char* in = reinterpret_cast<const char*>(text.data());
-  RunIconv(converter, in, text.size() * sizeof(char16_t), out, text.size() * 2,
+  RunIconv(converter, in, text.size() * sizeof(char16_t), out, buffer, text.size() * 2,
            [](std::string_view rest, bool, size_t& skip) -> std::string_view {
              // A character the code page lacks, or a broken surrogate: one
              // '?' per character, as the Windows conversion does.
@@ -231,8 +282,9 @@ void ConvertFromUtf16(Converter& converter, std::u16string_view text, std::strin
            });
 }
 
-void ConvertToUtf16(Converter& converter, std::string_view bytes, std::u16string& out) {
-  RunIconv(converter, bytes.data(), bytes.size(), out, bytes.size(),
+void ConvertToUtf16(Converter& converter, std::string_view bytes, std::u16string& out,
+                    std::u16string& buffer) {
+  RunIconv(converter, bytes.data(), bytes.size(), out, buffer, bytes.size(),
            [](std::string_view rest, bool truncated, size_t& skip) -> std::u16string_view {
              // An invalid byte is replaced and decoding goes on after it; a
              // truncated sequence at the end is replaced as a whole.
@@ -292,7 +344,7 @@ std::string CodePageName(int cp) {
 
 bool IsCodePageSupported(int cp) {
   cp = ResolveCodePage(cp);
-  return Descriptors().Get(cp, Direction::FromUtf16) != nullptr;
+  return Descriptors().Get(cp, IconvDirection::FromUtf16) != nullptr;
 }
 
 bool TryUtf16ToCodePage(std::u16string_view text, int cp, std::string& out) {
@@ -301,7 +353,7 @@ bool TryUtf16ToCodePage(std::u16string_view text, int cp, std::string& out) {
     out = Utf16ToUtf8(text);
     return true;
   }
-  Converter* converter = Descriptors().Get(cp, Direction::FromUtf16);
+  Converter* converter = Descriptors().Get(cp, IconvDirection::FromUtf16);
   if (converter == nullptr) {
     out.clear();
     return false;
@@ -311,7 +363,7 @@ bool TryUtf16ToCodePage(std::u16string_view text, int cp, std::string& out) {
     for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
     return true;
   }
-  ConvertFromUtf16(*converter, text, out);
+  ConvertFromUtf16(*converter, text, out, ScratchBuffer<std::string>());
   return true;
 }
 
@@ -321,7 +373,7 @@ bool TryCodePageToUtf16(std::string_view bytes, int cp, std::u16string& out) {
     out = Utf8ToUtf16(bytes);
     return true;
   }
-  Converter* converter = Descriptors().Get(cp, Direction::ToUtf16);
+  Converter* converter = Descriptors().Get(cp, IconvDirection::ToUtf16);
   if (converter == nullptr) {
     out.clear();
     return false;
@@ -331,7 +383,7 @@ bool TryCodePageToUtf16(std::string_view bytes, int cp, std::u16string& out) {
     for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<char16_t>(bytes[i]);
     return true;
   }
-  ConvertToUtf16(*converter, bytes, out);
+  ConvertToUtf16(*converter, bytes, out, ScratchBuffer<std::u16string>());
   return true;
 }
 
@@ -405,6 +457,38 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 
 std::u16string AnsiToUtf16(std::string_view bytes) {
   return CodePageToUtf16(bytes, GetAnsiCodePage());
+}
+
+TCodePageConverter::TCodePageConverter(int cp)
+    : cp_(ResolveCodePage(cp)), ascii_compatible_(IsAsciiCompatible(cp_)) {
+  if (cp_ == CP_UTF8) return;
+  from_utf16_ = Descriptors().Get(cp_, IconvDirection::FromUtf16);
+  to_utf16_ = Descriptors().Get(cp_, IconvDirection::ToUtf16);
+  if (from_utf16_ == nullptr || to_utf16_ == nullptr) RaiseUnsupported(cp_);
+}
+
+TCodePageConverter::~TCodePageConverter() = default;
+
+void TCodePageConverter::FromUtf16(std::u16string_view text, std::string& out) {
+  if (cp_ == CP_UTF8) {
+    out = Utf16ToUtf8(text);
+  } else if (ascii_compatible_ && IsAscii(text)) {
+    out.assign(text.begin(), text.end());
+  } else {
+    ConvertFromUtf16(*from_utf16_, text, out, narrow_buffer_);
+    if (narrow_buffer_.size() > kScratchKeptBytes) std::string().swap(narrow_buffer_);
+  }
+}
+
+void TCodePageConverter::ToUtf16(std::string_view bytes, std::u16string& out) {
+  if (cp_ == CP_UTF8) {
+    out = Utf8ToUtf16(bytes);
+  } else if (ascii_compatible_ && IsAscii(bytes)) {
+    out.assign(bytes.begin(), bytes.end());
+  } else {
+    ConvertToUtf16(*to_utf16_, bytes, out, wide_buffer_);
+    if (wide_buffer_.size() * 2 > kScratchKeptBytes) std::u16string().swap(wide_buffer_);
+  }
 }
 
 size_t ByteLengthInCodePage(std::string_view utf8, int cp) {

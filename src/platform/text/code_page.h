@@ -46,6 +46,35 @@ std::string AnsiToUtf8(std::string_view bytes);
 std::string Utf16ToAnsi(std::u16string_view text);
 std::u16string AnsiToUtf16(std::string_view bytes);
 
+struct TIconvStep;
+
+// Converts many texts between UTF-16 and one code page, with the results of
+// the functions above: for walks over long lists of texts, where finding
+// the descriptors again for every text would cost as much as converting it.
+// The converter keeps its own buffers, so a text costs one allocation of the
+// result. For the thread that made it. Raises EConvertError at construction
+// when the code page is not supported.
+class TCodePageConverter {
+ public:
+  explicit TCodePageConverter(int cp);
+  ~TCodePageConverter();
+  TCodePageConverter(const TCodePageConverter&) = delete;
+  TCodePageConverter& operator=(const TCodePageConverter&) = delete;
+
+  int CodePage() const { return cp_; }
+  void FromUtf16(std::u16string_view text, std::string& out);
+  void ToUtf16(std::string_view bytes, std::u16string& out);
+
+ private:
+  int cp_;
+  bool ascii_compatible_;
+  // The thread's descriptors, which live as long as the thread.
+  TIconvStep* from_utf16_ = nullptr;
+  TIconvStep* to_utf16_ = nullptr;
+  std::string narrow_buffer_;
+  std::u16string wide_buffer_;
+};
+
 // Number of bytes the text takes once encoded in the code page.
 size_t ByteLengthInCodePage(std::string_view utf8, int cp);
 

@@ -9,6 +9,7 @@
 #include "outside/standin_env.h"
 #include "platform/automation/auto_object.h"
 #include "platform/automation/ole_object.h"
+#include "platform/text/code_page.h"
 #include "platform/variant/variant.h"
 #include "workcenter/erp_database.h"
 
@@ -46,6 +47,33 @@ TEST_F(WorkCenterTest, GetMessageFindsTheTextByTypeAndNumberInTheWorkCentersLang
     EXPECT_EQ(center_.Call("GetMessage", {c.type, c.number}).AsString(), c.expected)
         << c.type << ";" << c.number << " " << c.language;
   }
+}
+
+// Without a language set, the work center speaks English on a workstation
+// with the English interface and otherwise the language of the user's
+// record; a language set outright wins.
+TEST_F(WorkCenterTest, ItsLanguageComesFromTheWorkstationOrTheUser) {
+  struct Case {
+    int code_page;
+    const char* user;
+    const char* expected;
+  } const cases[] = {
+      {936, "", "zh-CN"},       {936, "DS", "zh-CN"}, {936, "SMITH", "en"},
+      {950, "NOBODY", "zh-CN"}, {437, "DS", "en"},    {437, "", "en"},
+  };
+  const int saved = qv::GetAnsiCodePage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.code_page << " " << c.user);
+    qv::SetAnsiCodePage(c.code_page);
+    Variant center = qv::CreateOleObject("PellamWorkCenter.Manager");
+    center.Put("UserID", c.user);
+    EXPECT_EQ(center.Get("Language").AsString(), c.expected);
+    EXPECT_EQ(center.Call("GetMessage", {"E", "000037"}).AsString(),
+              std::string(c.expected) == "en" ? "A required field is empty." : "必填字段不可空白!");
+    center.Put("Language", "zh-CN");
+    EXPECT_EQ(center.Get("Language").AsString(), "zh-CN");
+  }
+  qv::SetAnsiCodePage(saved);
 }
 
 // The module formats these texts with the arguments it passes: a text with

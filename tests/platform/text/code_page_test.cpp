@@ -61,6 +61,27 @@ TEST(CodePage, EncodesAndDecodesRealText) {
   }
 }
 
+// Code pages converted without a flush at the end of a text must give every
+// character of it at once: a character held back would be lost here and
+// turn up at the start of the next text.
+TEST(CodePage, EveryTextIsCompleteAndLeavesNothingForTheNext) {
+  const std::pair<int, const char*> samples[] = {
+      {437, "é"},    {850, "é"},   {852, "č"},   {866, "Ж"},   {874, "ก"},    {932, "日"},
+      {936, "中"},   {949, "한"},  {950, "中"},  {1250, "č"},  {1251, "Ж"},   {1252, "é"},
+      {1253, "Ω"},   {1254, "ş"},  {1255, "ש"},  {1256, "ع"},  {1257, "ā"},   {1258, "á"},
+      {54936, "中"}, {28591, "é"}, {28592, "č"}, {28593, "ĥ"}, {28594, "ā"},  {28595, "Ж"},
+      {28596, "ع"},  {28597, "Ω"}, {28598, "ש"}, {28599, "ş"}, {50220, "日"}, {65000, "選"},
+  };
+  for (const auto& [cp, letter] : samples) {
+    SCOPED_TRACE(cp);
+    const std::string text = std::string(letter) + "a" + letter + "bc" + letter;
+    const std::string bytes = Utf8ToCodePage(text, cp);
+    EXPECT_EQ(CodePageToUtf8(bytes, cp), text);
+    EXPECT_EQ(CodePageToUtf8(Utf8ToCodePage(letter, cp), cp), letter);
+    EXPECT_EQ(CodePageToUtf8(Utf8ToCodePage("xyz" + text, cp), cp), "xyz" + text);
+  }
+}
+
 TEST(CodePage, ByteLengthCountsTheTargetEncoding) {
   EXPECT_EQ(qv::ByteLengthInCodePage("选择间距编号", 936), 12u);
   EXPECT_EQ(qv::ByteLengthInCodePage("選擇間距編號", 950), 12u);

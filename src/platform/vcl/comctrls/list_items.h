@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/geometry.h"
@@ -17,6 +18,13 @@ namespace qv {
 
 class TListView;
 class TListItems;
+
+// What a list view keeps with each of its items for its own use (sort keys,
+// for instance), freed with the item and never copied by Assign.
+class TListItemCache {
+ public:
+  virtual ~TListItemCache() = default;
+};
 
 class TListItem : public TPersistent {
   QV_DECLARE_CLASS(TListItem)
@@ -38,6 +46,10 @@ class TListItem : public TPersistent {
   void SetImageIndex(int index);
   void* Data() const { return data_; }
   void SetData(void* data);
+  // The list view's own cache of this item; null until it sets one. A cache
+  // changes nothing the item shows, so a const item takes one too.
+  TListItemCache* ViewCache() const { return view_cache_.get(); }
+  void SetViewCache(std::unique_ptr<TListItemCache> cache) const { view_cache_ = std::move(cache); }
   bool Selected() const { return selected_; }
   void SetSelected(bool selected);
   bool Focused() const;
@@ -62,6 +74,7 @@ class TListItem : public TPersistent {
   mutable std::unique_ptr<TStringList> sub_items_;
   int image_index_ = -1;
   void* data_ = nullptr;
+  mutable std::unique_ptr<TListItemCache> view_cache_;
   bool selected_ = false;
   // Where the item sits: its block, and its slot in it as last known (a
   // change earlier in the block leaves it stale until it is looked up).
