@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # With --fuzz also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpugixml-dev libopencc-dev libzip-dev nlohmann-json3-dev libcpp-httplib-dev libicu-dev
+packages=(g++ make cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpugixml-dev libopencc-dev libzip-dev nlohmann-json3-dev libcpp-httplib-dev libicu-dev
   chromium chromium-driver python3-selenium
   fonts-wqy-zenhei)
 if [ "${1:-}" = "--fuzz" ]; then
