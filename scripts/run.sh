@@ -90,7 +90,9 @@ if [[ -n $server ]]; then
   } >"$client/ravlet.reg"
   host+=(--registry "$client/ravlet.reg" --server "$server")
 else
-  host+=(--registry "$RAVLET_DEMO_REGISTRY")
+  # The report server object in process runs its jobs while the host runs, as
+  # ravlet-appserver does.
+  host+=(--registry "$RAVLET_DEMO_REGISTRY" --run-jobs)
 fi
 
 if [[ $mode == web ]]; then
