@@ -18,56 +18,17 @@
 #include <memory>
 #include <string>
 
-#include "controls/select_panel.h"
-#include "forms/ravlet/frm_ravlet.h"
+#include "bench_install.h"
 #include "controller/controller_api.h"
 #include "controller/dll_rp_ctrller.h"
+#include "controls/select_panel.h"
+#include "forms/ravlet/frm_ravlet.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/stdctrls/bit_btn.h"
 
 namespace {
-
-// An installation of the benchmark's own: registry, client profile with the
-// given user-interface code page, data folder; removed afterwards.
-class BenchInstall {
- public:
-  explicit BenchInstall(int ui_code_page) {
-    std::string pattern = qv::GetTempFolder() + "ravlet-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    const std::string client = root_ + "/client/";
-    std::filesystem::create_directories(client);
-    std::filesystem::create_directory_symlink(qv::GetHostProgramFolder() + "MultiLanguage",
-                                              client + "MultiLanguage");
-    std::ofstream(client + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=" << ui_code_page << "\r\n";
-    const std::string registry = root_ + "/ravlet.reg";
-    std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
-                            << "[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter]\n"
-                            << "\"Library\"=\"ReportCounterS.dll\"\n"
-                            << "\"Factory\"=\"QvCreateReportCounter\"\n\n"
-                            << "[HKEY_CLASSES_ROOT\\PellamWorkCenter.Manager]\n"
-                            << "\"Library\"=\"PellamWorkCenter.dll\"\n"
-                            << "\"Factory\"=\"QvCreateWorkCenter\"\n\n"
-                            << "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"
-                            << "\"ClientPath\"=\"" << client << "\"\n";
-    setenv("QVR_REGISTRY", registry.c_str(), 1);
-    setenv("RAVLET_DATA_DIR", (root_ + "/data").c_str(), 1);
-  }
-  ~BenchInstall() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
- private:
-  std::string root_;
-};
-
-qv::Variant StartParams() {
-  return qv::VarArrayOf({qv::Variant("DS"), qv::Variant("DEMO"), qv::Variant("DEMO"),
-                         qv::Variant(0), qv::Variant("")});
-}
 
 std::unique_ptr<ravlet::TDLLBaseController> NewController() {
   std::unique_ptr<ravlet::TDLLBaseController> controller(GetController());
@@ -85,7 +46,7 @@ void BM_OpenToShownWindow(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    if (controller->Open(StartParams()) != 0) {
+    if (controller->Open(BenchStartParams()) != 0) {
       state.SkipWithError("Open failed");
       break;
     }
@@ -107,7 +68,7 @@ void BM_OkToReply(benchmark::State& state) {
     state.SkipWithError(e.what());
     return;
   }
-  if (controller->Open(StartParams()) != 0) {
+  if (controller->Open(BenchStartParams()) != 0) {
     state.SkipWithError("Open failed");
     return;
   }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_install.h"
 #include "controller/controller_api.h"
 #include "controller/dll_rp_ctrller.h"
 #include "controls/lum_list_view.h"
@@ -28,53 +29,13 @@
 
 namespace {
 
-// An installation of the benchmark's own: registry, client profile with the
-// given user-interface code page, data folder; removed afterwards.
-class BenchInstall {
- public:
-  explicit BenchInstall(int ui_code_page) {
-    std::string pattern = qv::GetTempFolder() + "ravlet-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    const std::string client = root_ + "/client/";
-    std::filesystem::create_directories(client);
-    std::filesystem::create_directory_symlink(qv::GetHostProgramFolder() + "MultiLanguage",
-                                              client + "MultiLanguage");
-    std::ofstream(client + "SkeldorC.ini") << "[CodePage]\r\nUICodePage=" << ui_code_page << "\r\n";
-    const std::string registry = root_ + "/ravlet.reg";
-    std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
-                            << "[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter]\n"
-                            << "\"Library\"=\"ReportCounterS.dll\"\n"
-                            << "\"Factory\"=\"QvCreateReportCounter\"\n\n"
-                            << "[HKEY_CLASSES_ROOT\\PellamWorkCenter.Manager]\n"
-                            << "\"Library\"=\"PellamWorkCenter.dll\"\n"
-                            << "\"Factory\"=\"QvCreateWorkCenter\"\n\n"
-                            << "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"
-                            << "\"ClientPath\"=\"" << client << "\"\n";
-    setenv("QVR_REGISTRY", registry.c_str(), 1);
-    setenv("RAVLET_DATA_DIR", (root_ + "/data").c_str(), 1);
-  }
-  ~BenchInstall() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
- private:
-  std::string root_;
-};
-
-qv::Variant StartParams() {
-  return qv::VarArrayOf({qv::Variant("DS"), qv::Variant("DEMO"), qv::Variant("DEMO"),
-                         qv::Variant(0), qv::Variant("")});
-}
-
 // The shown window of an open controller, its panel filled with rows.
 class SchemeWindow {
  public:
   explicit SchemeWindow(int rows) : install_(936) {
     controller_.reset(GetController());
     controller_->WorkCenter = qv::CreateOleObject("PellamWorkCenter.Manager");
-    if (controller_->Open(StartParams()) != 0) throw std::runtime_error("Open failed");
+    if (controller_->Open(BenchStartParams()) != 0) throw std::runtime_error("Open failed");
     controller_->SetVisible(-1);
     auto* ctrller = dynamic_cast<ravlet::TDLLRPCtrller*>(controller_.get());
     window_ = ctrller != nullptr ? dynamic_cast<ravlet::TfrmRavlet*>(ctrller->Window) : nullptr;

@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_install.h"
 #include "controller/controller_api.h"
 #include "platform/automation/ole_object.h"
 #include "platform/system/environment.h"
@@ -34,49 +35,11 @@
 
 namespace {
 
-// An installation of the benchmark's own (registry, client folder with the
-// language packages, data folder), removed afterwards.
-class BenchInstall {
- public:
-  BenchInstall() {
-    std::string pattern = qv::GetTempFolder() + "ravlet-web-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    const std::string client = root_ + "/client/";
-    std::filesystem::create_directories(client);
-    std::filesystem::create_directory_symlink(qv::GetHostProgramFolder() + "MultiLanguage",
-                                              client + "MultiLanguage");
-    registry_ = root_ + "/ravlet.reg";
-    std::ofstream(registry_) << "Windows Registry Editor Version 5.00\n\n"
-                             << "[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter]\n"
-                             << "\"Library\"=\"ReportCounterS.dll\"\n"
-                             << "\"Factory\"=\"QvCreateReportCounter\"\n\n"
-                             << "[HKEY_CLASSES_ROOT\\PellamWorkCenter.Manager]\n"
-                             << "\"Library\"=\"PellamWorkCenter.dll\"\n"
-                             << "\"Factory\"=\"QvCreateWorkCenter\"\n\n"
-                             << "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Skeldor]\n"
-                             << "\"ClientPath\"=\"" << client << "\"\n";
-    setenv("QVR_REGISTRY", registry_.c_str(), 1);
-    setenv("RAVLET_DATA_DIR", (root_ + "/data").c_str(), 1);
-  }
-  ~BenchInstall() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  const std::string& Registry() const { return registry_; }
-  std::string DataDir() const { return root_ + "/data"; }
-
- private:
-  std::string root_;
-  std::string registry_;
-};
-
 void BM_RenderReportWindow(benchmark::State& state) {
   BenchInstall install;
   std::unique_ptr<ravlet::TDLLBaseController> controller(GetController());
   controller->WorkCenter = qv::CreateOleObject("PellamWorkCenter.Manager");
-  if (controller->Open(qv::VarArrayOf({qv::Variant("DS"), qv::Variant("DEMO"), qv::Variant("DEMO"),
-                                       qv::Variant(0), qv::Variant("")})) != 0) {
+  if (controller->Open(BenchStartParams()) != 0) {
     state.SkipWithError("Open failed");
     return;
   }
