@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/server_main.h"
 #include "platform/automation/ole_object.h"
 #include "platform/core/exception.h"
 #include "platform/midas/remote_server.h"
@@ -46,18 +47,6 @@ bool ParseCount(std::string_view text, long max, long& value) {
   return true;
 }
 
-bool ParsePort(std::string_view text, int& port) {
-  if (text.empty() || text.size() > 5) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > 65535) return false;
-  port = value;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (arg == "--port" && hasValue) {
-      if (!ParsePort(args[++i], port)) {
+      if (!standin::ParsePortText(args[++i], port)) {
         std::cerr << "ravlet-appserver: invalid port \"" << args[i] << "\"\n" << kUsage;
         return 2;
       }
@@ -109,14 +98,9 @@ int main(int argc, char** argv) {
                  "created\n";
   }
 
-  // Signals are taken by sigwait below, never by a handler on a random thread:
-  // block them before any thread starts so that every thread inherits the mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  // Signals are taken by the wait below, never by a handler on a random thread:
+  // blocked before any thread starts so that every thread inherits the mask.
+  standin::TStopSignals stopSignals;
 
   qv::TRemoteServer server(options);
   try {
@@ -140,8 +124,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "listening on " << options.bindAddress << ":" << server.Port() << std::endl;
 
-  int signalNumber = 0;
-  sigwait(&stopSignals, &signalNumber);
+  const int signalNumber = stopSignals.Wait();
   std::cerr << "ravlet-appserver: signal " << signalNumber << ", stopping\n";
   server.Stop();
   return 0;

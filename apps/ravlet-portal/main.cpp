@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/server_main.h"
 #include "portal/portal_service.h"
 
 namespace {
@@ -35,13 +36,10 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (args[i] == "--port" && has_value) {
-      char* end = nullptr;
-      const long value = std::strtol(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || value < 0 || value > 65535 || args[i].empty()) {
+      if (!standin::ParsePortText(args[++i], port)) {
         std::cerr << "ravlet-portal: invalid port \"" << args[i] << "\"\n" << kUsage;
         return 2;
       }
-      port = static_cast<int>(value);
     } else if (args[i] == "--mode" && has_value) {
       if (!standin::ParsePortalMode(args[++i], mode)) {
         std::cerr << "ravlet-portal: unknown mode \"" << args[i] << "\"\n" << kUsage;
@@ -53,12 +51,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  standin::TStopSignals stop_signals;
 
   standin::PortalService service(standin::ErpUsers);
   service.SetMode(mode);
@@ -69,8 +62,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "portal at " << service.Address() << std::endl;
-  int signal_number = 0;
-  sigwait(&stop_signals, &signal_number);
+  stop_signals.Wait();
   service.Stop();
   return 0;
 }

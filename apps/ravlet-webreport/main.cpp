@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/server_main.h"
 #include "webreport/web_report_server.h"
 
 namespace {
@@ -30,25 +31,17 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (args[i] == "--port" && i + 1 < args.size()) {
-      char* end = nullptr;
-      const long value = std::strtol(args[++i].c_str(), &end, 10);
-      if (args[i].empty() || *end != '\0' || value < 0 || value > 65535) {
+      if (!standin::ParsePortText(args[++i], port)) {
         std::cerr << "ravlet-webreport: invalid port \"" << args[i] << "\"\n" << kUsage;
         return 2;
       }
-      port = static_cast<int>(value);
     } else {
       std::cerr << "ravlet-webreport: unexpected argument \"" << args[i] << "\"\n" << kUsage;
       return 2;
     }
   }
 
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  standin::TStopSignals stop_signals;
 
   standin::WebReportServer server;
   try {
@@ -58,8 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "web reports at " << server.Site() << std::endl;
-  int signal_number = 0;
-  sigwait(&stop_signals, &signal_number);
+  stop_signals.Wait();
   server.Stop();
   return 0;
 }
