@@ -98,6 +98,12 @@ body{margin:0;background:#3a6ea5;font-family:'WenQuanYi Zen Hei',sans-serif;font
  border-right:1px solid #c0c0c0;border-bottom:1px solid #c0c0c0}
 .qv-gcell.qv-fixed{box-shadow:inset -1px -1px #404040,inset 1px 1px #fff}
 .qv-gcell.qv-current{outline:1px dotted #000;outline-offset:-2px}
+.qv-gmark{position:absolute;left:2px;top:2px;width:12px;height:12px;box-sizing:border-box;
+ background:#fff;box-shadow:inset 1px 1px #808080,inset -1px -1px #dfdfdf}
+.qv-gmark.qv-checked::after{content:"\2713";position:absolute;left:1px;top:-3px;font-size:11px}
+.qv-gbutton{position:absolute;right:0;top:0;bottom:0;width:16px;background:#c0c0c0;text-align:center;
+ box-shadow:inset -1px -1px #404040,inset 1px 1px #fff}
+.qv-gdrop{position:absolute;right:2px;top:50%;border:4px solid transparent;border-top-color:#000}
 .qv-status{box-shadow:inset 0 1px #fff}
 .qv-status-panel{position:absolute;top:2px;bottom:0;padding:0 3px;
  box-shadow:inset 1px 1px #808080,inset -1px -1px #fff}

@@ -15,6 +15,7 @@
 #include "platform/vcl/comctrls/page_control.h"
 #include "platform/vcl/comctrls/tree_view.h"
 #include "platform/vcl/dialogs/dialogs.h"
+#include "platform/vcl/grids/string_align_grid.h"
 #include "platform/vcl/screen.h"
 #include "platform/vcl/stdctrls/button.h"
 #include "platform/vcl/stdctrls/check_box.h"
@@ -193,6 +194,43 @@ TEST_F(HtmlViewTest, ListViewInReportStyleShowsColumnsSubItemsAndSelection) {
     SCOPED_TRACE(text);
     EXPECT_NE(html.find(text), std::string::npos) << html;
   }
+}
+
+TEST_F(HtmlViewTest, AlignGridShowsCheckMarksTheCurrentEditButtonAndDropDownArrows) {
+  // Column 0 fixed; 1 edit button, 2 drop-down list, 3 check cells.
+  auto* grid = Place<TStringAlignGrid>("grPeople");
+  grid->SetBounds(0, 0, 300, 120);
+  grid->SetColCount(4);
+  grid->SetRowCount(3);
+  grid->SetFixedRows(1);
+  grid->SetOptions({goVertLine, goHorzLine, goEditing});
+  grid->SetEditButton(1);
+  grid->SetPickList(2, {"1.System", "5.Portal"});
+  grid->SetCheckColumn(3, "Y", "N");
+  grid->SetCells(1, 0, "Person");
+  grid->SetCells(1, 1, "DS");
+  grid->SetCells(1, 2, "KB");
+  grid->SetCells(3, 1, "Y");
+  grid->SetCells(3, 2, "N");
+  grid->SetFocus();
+  ASSERT_EQ(grid->Col(), 1);
+  ASSERT_EQ(grid->Row(), 1);
+
+  auto count = [](const std::string& html, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  std::string html = Draw();
+  EXPECT_EQ(count(html, "qv-gmark qv-checked"), 1u);
+  EXPECT_EQ(count(html, "\"qv-gmark\""), 1u);
+  EXPECT_EQ(count(html, "qv-gdrop"), 2u);
+  EXPECT_EQ(count(html, "qv-gbutton"), 1u) << "only the current cell shows its button";
+  EXPECT_EQ(html.find(">Y<"), std::string::npos) << "check cells show a mark, not their value";
+
+  grid->SetOptions({goVertLine, goHorzLine});
+  html = Draw();
+  EXPECT_EQ(count(html, "qv-gbutton"), 0u) << "no button where the cells take no input";
 }
 
 TEST_F(HtmlViewTest, TreeViewShowsOnlyTheNodesOfExpandedParents) {

@@ -675,8 +675,10 @@ void TCustomGrid::Paint() {
   for (int row = top_left_.Y; row < RowCount(); ++row) paint_row(row);
 }
 
-void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
-                   std::string (*text)(const TCustomGrid&, int col, int row)) {
+namespace {
+
+template <typename Content>
+void HtmlGridCellsOf(const TCustomGrid& grid, THtmlView& view, const Content& content) {
   const int last_row = std::min(grid.RowCount(), grid.TopRow() + grid.VisibleRowCount() + 1);
   const int last_col = std::min(grid.ColCount(), grid.LeftCol() + grid.VisibleColCount() + 1);
   auto cell = [&](int col, int row) {
@@ -693,7 +695,7 @@ void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
                    fixed ? "qv-gcell qv-fixed" : (current ? "qv-gcell qv-current" : "qv-gcell"));
     view.Attribute("style", style);
     view.Raw(">");
-    if (text != nullptr) view.Text(text(grid, col, row));
+    content(col, row);
     view.Close();
   };
   auto rows = [&](int from, int to) {
@@ -706,9 +708,23 @@ void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
   rows(grid.TopRow(), last_row);
 }
 
+}  // namespace
+
+void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
+                   std::string (*text)(const TCustomGrid&, int col, int row)) {
+  HtmlGridCellsOf(grid, view, [&](int col, int row) {
+    if (text != nullptr) view.Text(text(grid, col, row));
+  });
+}
+
+void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
+                   void (*content)(const TCustomGrid&, THtmlView&, int col, int row)) {
+  HtmlGridCellsOf(grid, view, [&](int col, int row) { content(grid, view, col, row); });
+}
+
 QV_DEFINE_HTML(TCustomGrid, grid, view) {
   view.Open(grid, "qv-grid");
-  HtmlGridCells(grid, view, nullptr);
+  HtmlGridCells(grid, view, static_cast<std::string (*)(const TCustomGrid&, int, int)>(nullptr));
   view.Children(grid);
   view.Close();
 }

@@ -206,5 +206,9 @@ class THtmlView;
 // a cell's text (null: none). Grid classes use it in their renderers.
 void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
                    std::string (*text)(const TCustomGrid&, int col, int row));
+// The same, with `content` writing what a cell shows (marks, buttons, text)
+// into the view; for grids whose cells are more than a text.
+void HtmlGridCells(const TCustomGrid& grid, THtmlView& view,
+                   void (*content)(const TCustomGrid&, THtmlView&, int col, int row));
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/string_utils.h"
+#include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/text_chars.h"
 
 namespace qv {
@@ -236,6 +237,39 @@ void TStringAlignGrid::WMLButtonDown(TMessage& message) {
     default:
       break;
   }
+}
+
+// Check cells show their mark, the current cell of an edit-button column its
+// button and drop-down cells their arrow, where a click at that point does in
+// the model what it does on the desktop.
+QV_DEFINE_HTML(TStringAlignGrid, grid, view) {
+  view.Open(grid, "qv-grid");
+  HtmlGridCells(grid, view, [](const TCustomGrid& any, THtmlView& out, int col, int row) {
+    const auto& align_grid = static_cast<const TStringAlignGrid&>(any);
+    if (row < align_grid.FixedRows()) {
+      out.Text(align_grid.Cells(col, row));
+      return;
+    }
+    switch (align_grid.ColumnKind(col)) {
+      case ckCheck:
+        out.Raw(align_grid.CellChecked(col, row) ? "<span class=\"qv-gmark qv-checked\"></span>"
+                                                 : "<span class=\"qv-gmark\"></span>");
+        return;
+      case ckEditButton:
+        out.Text(align_grid.Cells(col, row));
+        if (col == align_grid.Col() && row == align_grid.Row() && align_grid.CellsEditable())
+          out.Raw("<span class=\"qv-gbutton\">...</span>");
+        return;
+      case ckPickList:
+        out.Text(align_grid.Cells(col, row));
+        out.Raw("<span class=\"qv-gdrop\"></span>");
+        return;
+      default:
+        out.Text(align_grid.Cells(col, row));
+    }
+  });
+  view.Children(grid);
+  view.Close();
 }
 
 }  // namespace qv

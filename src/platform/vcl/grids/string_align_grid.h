@@ -54,6 +54,9 @@ class TStringAlignGrid : public TStringGrid {
   // SetCellChecked raises EInvalidGridOperation for a column without check
   // cells.
   bool CellChecked(int col, int row) const;
+  // Whether a click or key changes the cells: editing on, not whole-row
+  // selection, enabled.
+  bool CellsEditable() const;
   void SetCellChecked(int col, int row, bool checked);
   // A drop-down cell takes the item of that index; raises
   // EInvalidGridOperation for another column or an index out of range.
@@ -88,7 +91,6 @@ class TStringAlignGrid : public TStringGrid {
   };
   const TColumn& Column(int col) const;
   TColumn& Column(int col);
-  bool CellsEditable() const;
   void ToggleCheck(int col, int row);
   // Moves a drop-down cell to the next item, or the next starting with prefix.
   void NextPickItem(int col, int row, const std::u32string& prefix);
