@@ -673,8 +673,9 @@ TEST_F(ServerLimitsTest, IdleAndDroppedConnectionsAreClosedAtOnce) {
     ASSERT_TRUE(Opened(gone.Get()));
     ASSERT_EQ(server_->ConnectionCount(), 1u);
   }
+  // The socket is closed first, then the connection leaves the list.
   EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == before; }));
-  EXPECT_EQ(server_->ConnectionCount(), 0u);
+  EXPECT_TRUE(Eventually([&] { return server_->ConnectionCount() == 0; }));
 
   // A client that opens and then says nothing is closed after the idle time.
   qv::net::SocketHandle idle = OpenRaw(server_->Port());
