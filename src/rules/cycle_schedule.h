@@ -73,7 +73,7 @@ inline constexpr double kMinCycleHours = 1.0 / 60;
 // The run time text of the schedule: two digits each, a colon between.
 std::string ScheduleTimeText(int hour, int minute);
 
-// Reads a cycle specification; EScheduleError naming the first fault.
+// Reads a cycle text (as BuildCycleSpec writes it); EScheduleError naming the first fault.
 TCycle ReadCycleSpec(const qv::Variant& cycle_spec);
 // Reads a whole schedule array; EScheduleError naming the first fault
 // (including an end date before the start and a run count of 0).
@@ -86,7 +86,7 @@ TSchedule ReadSchedule(const qv::Variant& schedule);
 // (n when d lies before the start's day), the month's last day when it has
 // no day d; months by weekday: that weekday of the month n-1 months on, or n
 // months on when it lies before the start. Empty for hourly cycles, for a
-// malformed specification and for a start that is no date.
+// malformed cycle text and for a start that is no date.
 std::string FirstRunDate(const std::string& start, const qv::Variant& cycle_spec);
 std::string FirstRunDate(const std::string& start, const TCycle& cycle);
 
