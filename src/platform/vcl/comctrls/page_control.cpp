@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/comctrls/tab_html.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/label.h"
@@ -518,31 +519,12 @@ void TPageControl::Paint() {
   if (active >= 0 && active < static_cast<int>(rects.size())) draw(active);
 }
 
-namespace {
-
-// One tab at the place the control computed for it.
-void HtmlTab(THtmlView& view, const TRect& rect, bool selected, std::string_view caption) {
-  view.OpenTag("div", selected ? "qv-tab qv-selected" : "qv-tab",
-               "left:" + std::to_string(rect.Left) + "px;top:" + std::to_string(rect.Top) +
-                   "px;width:" + std::to_string(rect.Width()) +
-                   "px;height:" + std::to_string(rect.Height()) + "px");
-  view.Caption(caption);
-  view.Close();
-}
-
-}  // namespace
-
 // The tabs of the pages whose tab is visible, and the active page; a hidden
 // tab is not drawn at all.
 QV_DEFINE_HTML(TPageControl, pages, view) {
   view.Open(pages, "qv-pages", false);
   const TRect display = pages.DisplayRect();
-  view.OpenTag("div", "qv-page-frame",
-               "left:" + std::to_string(display.Left - 2) +
-                   "px;top:" + std::to_string(display.Top - 2) +
-                   "px;width:" + std::to_string(display.Width() + 4) +
-                   "px;height:" + std::to_string(display.Height() + 4) + "px");
-  view.Close();
+  HtmlTabFrame(view, display);
   for (int tab = 0; tab < pages.TabCount(); ++tab) {
     TTabSheet* sheet = pages.PageForTab(tab);
     HtmlTab(view, pages.TabRect(tab), sheet == pages.ActivePage(), sheet->Caption());

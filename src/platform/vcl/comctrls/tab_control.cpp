@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/comctrls/tab_html.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/html_view.h"
 #include "platform/vcl/stdctrls/label.h"
@@ -239,29 +240,10 @@ void TCustomTabControl::ItemsChanged() {
   TabsChanged();
 }
 
-namespace {
-
-// One tab at the place the control computed for it.
-void HtmlTab(THtmlView& view, const TRect& rect, bool selected, std::string_view caption) {
-  view.OpenTag("div", selected ? "qv-tab qv-selected" : "qv-tab",
-               "left:" + std::to_string(rect.Left) + "px;top:" + std::to_string(rect.Top) +
-                   "px;width:" + std::to_string(rect.Width()) +
-                   "px;height:" + std::to_string(rect.Height()) + "px");
-  view.Caption(caption);
-  view.Close();
-}
-
-}  // namespace
-
 QV_DEFINE_HTML(TCustomTabControl, tabs, view) {
   view.Open(tabs, "qv-pages", false);
   const TRect display = tabs.DisplayRect();
-  view.OpenTag("div", "qv-page-frame",
-               "left:" + std::to_string(display.Left - 2) +
-                   "px;top:" + std::to_string(display.Top - 2) +
-                   "px;width:" + std::to_string(display.Width() + 4) +
-                   "px;height:" + std::to_string(display.Height() + 4) + "px");
-  view.Close();
+  HtmlTabFrame(view, display);
   for (int i = 0; i < tabs.Tabs()->Count(); ++i)
     HtmlTab(view, tabs.TabRect(i), i == tabs.TabIndex(), tabs.Tabs()->Strings(i));
   view.Children(tabs);
